@@ -1,0 +1,56 @@
+#pragma once
+// The sums of series 1, 2 and 3 for large k, formed faster than by the plain
+// loops but equal to them in every one of the 80 bits.
+//
+// The plain loops: series 1 and 2 make one extended division and one extended
+// addition per term, series 3 three divisions and one addition. For
+// k = 2147483647 that is about 14 s, and the window cannot respond meanwhile.
+//
+// - Series 3 stops at the first term that can no longer change the sum, near
+//   n = 1.66e6; every later term would leave it unchanged as well.
+// - Series 1 and 2, where the processor has AVX2 and FMA (checked at run
+//   time), form the reciprocals with exact vector arithmetic and add them as
+//   integer steps on the sum's 64-bit significand; terms whose step is not
+//   certain, and everything outside the sum's binade, take the plain step.
+//   Without AVX2 and FMA they run the plain loop.
+
+#include <cstdint>
+
+#include "common/Extended.h"
+
+namespace quadsum {
+
+// Which computation forms series 1 and 2; the tests use this to run each of
+// them against the plain loop.
+enum class SeriesKernel {
+    Automatic,  // Vector where the processor has it, else Plain
+    Plain,      // the plain loop
+    Vector,     // the vector computation (only where VectorSeriesAvailable())
+};
+
+// Whether this processor (and its operating system) runs the vector kernel.
+bool VectorSeriesAvailable();
+
+// Series 1, sum over n = 0..k of (-1)^n / (2n+1); no term for k < 0.
+ext::Extended FastSeries1Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
+
+// Series 2, sum over n = 1..k of (-1)^(n-1) / n^2; no term for k < 1.
+ext::Extended FastSeries2Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
+
+// Series 3, sum over n = 1..k of (-1)^(n-1) / (2n-1)^3 with the term formed
+// as ((1/d)/d)/d; no term for k < 1.
+ext::Extended FastSeries3Sum(int32_t k);
+
+// The terms n = from .. end-1 of series 1 (or 2) added to s, as the sums
+// above add them: for the tests, which start the computation anywhere and
+// from any sum. The vector kernel takes whole blocks of terms from
+// n = 2^22 (series 1) or 2^20 (series 2) on; 0 <= from (1 <= from for
+// series 2) and end <= 2^31.
+ext::Extended Series1Terms(ext::Extended s, int64_t from, int64_t end, SeriesKernel kernel);
+ext::Extended Series2Terms(ext::Extended s, int64_t from, int64_t end, SeriesKernel kernel);
+
+// The number n of the first term of series 3 after which the sum can no
+// longer change: for every k >= n - 1 the sum is the same.
+int64_t Series3FirstIdleTerm();
+
+}  // namespace quadsum
