@@ -1,0 +1,52 @@
+#pragma once
+// Helpers of the equality tests of the fast sums: bit texts that make a
+// difference readable, the switch for the long comparisons, and a fixed
+// random source.
+//
+// These tests judge 80-bit results: never run them under valgrind, which
+// computes the x87 format with a 53-bit significand.
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace perftest {
+
+// The 80 bits of an extended value as "sign/exponent:significand" in hex.
+inline std::string extendedBits(long double x) {
+    uint64_t significand;
+    uint16_t signExponent;
+    std::memcpy(&significand, &x, 8);
+    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04x:%016llx", static_cast<unsigned>(signExponent),
+                  static_cast<unsigned long long>(significand));
+    return text;
+}
+
+// The 64 bits of a double in hex.
+inline std::string doubleBits(double x) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
+    return text;
+}
+
+// The long comparisons (full runs at 2147483647, a thousand random sizes up
+// to 3e8) run only when NL_LONG_TESTS is set to something other than 0.
+inline bool longTestsRequested() {
+    const char* value = std::getenv("NL_LONG_TESTS");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// The random cases are the same on every run unless NL_TEST_SEED gives
+// another seed.
+inline std::mt19937_64 randomSource() {
+    const char* value = std::getenv("NL_TEST_SEED");
+    return std::mt19937_64(value != nullptr ? std::strtoull(value, nullptr, 10) : 20240611u);
+}
+
+}  // namespace perftest

@@ -1,0 +1,159 @@
+// The fast sums of the order-of-summation command against the plain loops, on
+// all 64 bits of each double.
+//
+// Never run these under valgrind (it computes x87 arithmetic with a 53-bit
+// significand). The long comparisons run with NL_LONG_TESTS=1.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "divergo/FastHarmonic.h"
+#include "tests/perf/EqualityHelpers.h"
+#include "tests/perf/PlainLoops.h"
+
+namespace {
+
+using divergo::HarmonicKernel;
+using perftest::doubleBits;
+
+// The vector kernel takes the terms with i above this (the fast path's own
+// threshold).
+constexpr int64_t kVectorAbove = int64_t{1} << 22;
+
+// The plain steps from any term and any sum, for the range comparisons.
+double plainTerms(double s, int64_t first, int direction, int64_t count) {
+    for (int64_t k = 0; k < count; ++k) {
+        const long double term = 1.0L / static_cast<long double>(first + direction * k);
+        s = static_cast<double>(term + s);
+    }
+    return s;
+}
+
+std::vector<HarmonicKernel> kernels() {
+    std::vector<HarmonicKernel> list = {HarmonicKernel::Automatic, HarmonicKernel::Interleaved};
+    if (divergo::VectorHarmonicAvailable()) list.push_back(HarmonicKernel::Vector);
+    return list;
+}
+
+void expectSameSums(int32_t n, HarmonicKernel kernel) {
+    const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+    EXPECT_EQ(doubleBits(sums.left), doubleBits(plain::SumFromLeft(n))) << "left, n = " << n;
+    EXPECT_EQ(doubleBits(sums.right), doubleBits(plain::SumFromRight(n))) << "right, n = " << n;
+}
+
+TEST(FastHarmonic, EveryNFromMinus5To3000) {
+    for (const HarmonicKernel kernel : kernels()) {
+        for (int32_t n = -5; n <= 3000; ++n) expectSameSums(n, kernel);
+    }
+}
+
+// The smallest n whose two sums differ, and the texts' worked example.
+TEST(FastHarmonic, KnownSums) {
+    const divergo::HarmonicSums at22 = divergo::FastHarmonicSums(22);
+    EXPECT_NE(at22.left, at22.right);
+    const divergo::HarmonicSums atMillion = divergo::FastHarmonicSums(1000000);
+    EXPECT_EQ(doubleBits(atMillion.left), doubleBits(plain::SumFromLeft(1000000)));
+    EXPECT_EQ(doubleBits(atMillion.right), doubleBits(plain::SumFromRight(1000000)));
+}
+
+// Sizes past the vector threshold: the shared plain part, whole blocks, and
+// the rest of fewer than 64 terms on each side.
+TEST(FastHarmonic, SizesAroundTheVectorStart) {
+    const int32_t sizes[] = {static_cast<int32_t>(kVectorAbove) + 1, static_cast<int32_t>(kVectorAbove) + 64,
+                             static_cast<int32_t>(kVectorAbove) + 65, static_cast<int32_t>(kVectorAbove) + 64 * 41 + 29,
+                             10000000};
+    for (const HarmonicKernel kernel : kernels()) {
+        for (const int32_t n : sizes) expectSameSums(n, kernel);
+    }
+}
+
+struct RangeCase {
+    int64_t first;
+    int direction;
+    int64_t count;
+    double start;
+};
+
+void expectSameRanges(const std::vector<RangeCase>& cases) {
+    for (const HarmonicKernel kernel : kernels()) {
+        for (const RangeCase& c : cases) {
+            EXPECT_EQ(doubleBits(divergo::HarmonicTerms(c.start, c.first, c.direction, c.count, kernel)),
+                      doubleBits(plainTerms(c.start, c.first, c.direction, c.count)))
+                << "i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
+                << doubleBits(c.start);
+        }
+    }
+}
+
+// Starting sums just below a power of two, so that blocks cross into the
+// next binade; sums so small that the steps are too large for the vector
+// kernel (the start of the right sum), and so large that they are too small
+// (below 4 units); the right sum from its very first term.
+TEST(FastHarmonic, RangesAcrossBinades) {
+    const int64_t top = 2147483647;
+    std::vector<RangeCase> cases;
+    for (const double power : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0}) {
+        for (const int ulps : {1, 64, 4096, 1 << 20}) {
+            const double start = power - ulps * std::ldexp(power, -53);
+            cases.push_back({kVectorAbove + 1, 1, 64 * 30 + 5, start});
+            cases.push_back({top, -1, 64 * 30 + 5, start});
+            cases.push_back({200000000, 1, 64 * 30 + 5, start});
+        }
+    }
+    for (const double start : {0.0, 1e-9, 2.3e-7, 1e-5, 3e8, 1e9, 1e12}) {
+        cases.push_back({top, -1, 64 * 40 + 3, start});
+        cases.push_back({kVectorAbove + 1, 1, 64 * 40 + 3, start});
+    }
+    cases.push_back({top, -1, 100000, 0.0});
+    expectSameRanges(cases);
+}
+
+// Random starting terms, directions, sums and lengths.
+TEST(FastHarmonic, RandomRanges) {
+    std::mt19937_64 random = perftest::randomSource();
+    std::uniform_int_distribution<int64_t> firstTerm(kVectorAbove + 64 * 40, 2147483647);
+    std::uniform_int_distribution<int64_t> length(1, 64 * 40);
+    std::uniform_real_distribution<double> logSum(-3.0, 5.0);
+    std::vector<RangeCase> cases;
+    for (int i = 0; i < 300; ++i) {
+        const int direction = (random() & 1) ? 1 : -1;
+        const int64_t count = length(random);
+        int64_t first = firstTerm(random);
+        if (direction > 0) first = std::min(first, 2147483647 - count + 1);
+        cases.push_back({first, direction, count, std::exp2(logSum(random))});
+    }
+    expectSameRanges(cases);
+}
+
+// ---- Long comparisons (NL_LONG_TESTS=1) -----------------------------------
+
+TEST(LongFastHarmonic, FullRunAtTheLargestN) {
+    if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
+    expectSameSums(2147483647, HarmonicKernel::Automatic);
+}
+
+// A thousand random n up to 3e8. The plain left sum for n is the plain
+// loop's sum after term n, so one pass gives all of them; each right sum is a
+// plain loop of its own.
+TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
+    if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
+    std::mt19937_64 random = perftest::randomSource();
+    std::uniform_int_distribution<int32_t> size(0, 300000000);
+    std::vector<int32_t> ns(1000);
+    for (int32_t& n : ns) n = size(random);
+    std::sort(ns.begin(), ns.end());
+    double left = 0.0;
+    int64_t next = 1;
+    for (const int32_t n : ns) {
+        left = plainTerms(left, next, 1, n + 1 - next);
+        next = int64_t{n} + 1;
+        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
+        ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << "left, n = " << n;
+        ASSERT_EQ(doubleBits(sums.right), doubleBits(plain::SumFromRight(n))) << "right, n = " << n;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The fast sums of series 1, 2 and 3 against the plain loops, on all 80 bits.
+//
+// Never run these under valgrind (it computes x87 arithmetic with a 53-bit
+// significand). The long comparisons run with NL_LONG_TESTS=1.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "quadsum/FastSeries.h"
+#include "tests/perf/EqualityHelpers.h"
+#include "tests/perf/PlainLoops.h"
+
+namespace {
+
+using perftest::extendedBits;
+using quadsum::SeriesKernel;
+
+// The vector kernel starts at these terms (the fast path's own thresholds).
+constexpr int64_t kVectorFrom1 = int64_t{1} << 22;
+constexpr int64_t kVectorFrom2 = int64_t{1} << 20;
+
+// The plain steps from any term and any sum, for the range comparisons.
+long double plainSeries1Terms(long double s, int64_t from, int64_t end) {
+    for (int64_t n = from; n < end; ++n) {
+        const long double t = 1.0L / static_cast<long double>(2 * n + 1);
+        s = (n & 1) ? s - t : s + t;
+    }
+    return s;
+}
+
+long double plainSeries2Terms(long double s, int64_t from, int64_t end) {
+    for (int64_t n = from; n < end; ++n) {
+        const long double t = 1.0L / static_cast<long double>(n * n);
+        s = (n & 1) ? s + t : s - t;
+    }
+    return s;
+}
+
+// An extended value in [1/2, 1) with the given 64-bit significand.
+long double upperHalfValue(uint64_t significand) {
+    return std::ldexp(static_cast<long double>(significand), -64);
+}
+
+std::vector<SeriesKernel> kernels() {
+    std::vector<SeriesKernel> list = {SeriesKernel::Automatic, SeriesKernel::Plain};
+    if (quadsum::VectorSeriesAvailable()) list.push_back(SeriesKernel::Vector);
+    return list;
+}
+
+TEST(FastSeries, EveryKFromMinus5To3000) {
+    for (const SeriesKernel kernel : kernels()) {
+        for (int32_t k = -5; k <= 3000; ++k) {
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(plain::Series1Sum(k))) << "k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(plain::Series2Sum(k))) << "k = " << k;
+        }
+    }
+    for (int32_t k = -5; k <= 3000; ++k) {
+        ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(plain::Series3Sum(k))) << "k = " << k;
+    }
+}
+
+// Sizes just past the vector thresholds: the prefix, whole blocks, and the
+// rest of fewer than 64 terms.
+TEST(FastSeries, SizesAroundTheVectorStart) {
+    const int32_t sizes[] = {static_cast<int32_t>(kVectorFrom2) - 1, static_cast<int32_t>(kVectorFrom2) + 62,
+                             static_cast<int32_t>(kVectorFrom2) + 63, static_cast<int32_t>(kVectorFrom2) + 64 * 37 + 11,
+                             static_cast<int32_t>(kVectorFrom1) + 62, static_cast<int32_t>(kVectorFrom1) + 63,
+                             static_cast<int32_t>(kVectorFrom1) + 64 * 50 + 33};
+    for (const int32_t k : sizes) {
+        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(plain::Series1Sum(k))) << "k = " << k;
+        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(plain::Series2Sum(k))) << "k = " << k;
+    }
+}
+
+// Series 3 stops at the first term that leaves the sum unchanged both ways;
+// around that term and far beyond it the sum must be the plain one.
+TEST(FastSeries, Series3AroundItsIdleTerm) {
+    const int64_t idle = quadsum::Series3FirstIdleTerm();
+    // The terms fall below half a unit of the sum (in [1/2, 1), 2^-65) where
+    // (2n-1)^3 passes 2^65: near n = 1.66e6.
+    EXPECT_GT(idle, 1600000);
+    EXPECT_LT(idle, 1700000);
+    for (int64_t k = idle - 4; k <= idle + 4; ++k) {
+        EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(static_cast<int32_t>(k))),
+                  extendedBits(plain::Series3Sum(static_cast<int32_t>(k))))
+            << "k = " << k;
+    }
+    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(5000000)), extendedBits(plain::Series3Sum(5000000)));
+}
+
+struct RangeCase {
+    int64_t from;
+    int64_t end;
+    long double start;
+};
+
+void expectSameRanges(const std::vector<RangeCase>& cases) {
+    for (const SeriesKernel kernel : kernels()) {
+        for (const RangeCase& c : cases) {
+            if (c.from >= 0) {
+                EXPECT_EQ(extendedBits(quadsum::Series1Terms(c.start, c.from, c.end, kernel)),
+                          extendedBits(plainSeries1Terms(c.start, c.from, c.end)))
+                    << "series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+            }
+            if (c.from >= 1) {
+                EXPECT_EQ(extendedBits(quadsum::Series2Terms(c.start, c.from, c.end, kernel)),
+                          extendedBits(plainSeries2Terms(c.start, c.from, c.end)))
+                    << "series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+            }
+        }
+    }
+}
+
+// Starting sums at and near the edges of [1/2, 1), where the sum leaves the
+// binade of the integer steps, and outside it; starting terms where the
+// steps are largest (the vector start) and smallest (the last terms of a
+// 32-bit k).
+TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
+    const uint64_t half = uint64_t{1} << 63;
+    const long double starts[] = {
+        0.5L, upperHalfValue(half + 1), upperHalfValue(half + (uint64_t{1} << 40)),
+        upperHalfValue(half + (uint64_t{1} << 45) - 1), upperHalfValue(half + (uint64_t{1} << 45)),
+        upperHalfValue(~uint64_t{0}), upperHalfValue(~uint64_t{0} - (uint64_t{1} << 40)),
+        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1.0L, 0.25L, 2.0L, 0.0L, -0.75L,
+        0.785398163397448309616L, 0.822467033424113218236L};
+    const int64_t top = int64_t{1} << 31;  // end of the terms of k = 2147483647
+    std::vector<RangeCase> cases;
+    for (const long double s : starts) {
+        cases.push_back({kVectorFrom1, kVectorFrom1 + 64 * 40 + 7, s});
+        cases.push_back({kVectorFrom2 + 1, kVectorFrom2 + 64 * 40, s});
+        cases.push_back({top - 64 * 30 - 3, top, s});
+    }
+    expectSameRanges(cases);
+}
+
+// Random starting terms, sums and lengths over the whole range of k.
+TEST(FastSeries, RandomRanges) {
+    std::mt19937_64 random = perftest::randomSource();
+    std::uniform_int_distribution<int64_t> firstTerm(kVectorFrom2, (int64_t{1} << 31) - 3000);
+    std::uniform_int_distribution<int64_t> length(1, 64 * 40);
+    std::vector<RangeCase> cases;
+    for (int i = 0; i < 300; ++i) {
+        const int64_t from = firstTerm(random);
+        const uint64_t significand = random() | (uint64_t{1} << 63);
+        cases.push_back({from, from + length(random), upperHalfValue(significand)});
+    }
+    expectSameRanges(cases);
+}
+
+// A term of series 1 whose scaled value 2^64 t ends in exactly one half: the
+// addition is a tie, decided by the parity of the sum's last bit. It is
+// found by search above the vector start and summed from two starting sums
+// one unit apart, so that each parity meets the tie.
+TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
+    int64_t tie = -1;
+    for (int64_t n = kVectorFrom1; n < kVectorFrom1 + (int64_t{1} << 26) && tie < 0; ++n) {
+        const long double t = 1.0L / static_cast<long double>(2 * n + 1);
+        int exponent;
+        std::frexp(t, &exponent);  // t in [2^(exponent-1), 2^exponent)
+        // t is its 64-bit significand times 2^(exponent-64): the lowest
+        // -exponent bits of the significand lie below 2^-64.
+        const int below = -exponent;
+        uint64_t significand;
+        std::memcpy(&significand, &t, 8);
+        const uint64_t mask = (uint64_t{1} << below) - 1;
+        if ((significand & mask) == (uint64_t{1} << (below - 1))) tie = n;
+    }
+    ASSERT_GE(tie, 0) << "no tie found";
+    const int64_t from = tie - 70;
+    const uint64_t base = (uint64_t{3} << 62) + 12345;
+    expectSameRanges({{from, from + 200, upperHalfValue(base)}, {from, from + 200, upperHalfValue(base + 1)}});
+}
+
+// ---- Long comparisons (NL_LONG_TESTS=1) -----------------------------------
+
+TEST(LongFastSeries, FullRunsAtTheLargestK) {
+    if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
+    const int32_t k = 2147483647;
+    EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(plain::Series1Sum(k)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(plain::Series2Sum(k)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(plain::Series3Sum(k)));
+}
+
+// A thousand random k up to 3e8. The plain sum for k is the plain loop's sum
+// after term k, so one plain pass up to the largest k gives all of them.
+TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
+    if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
+    std::mt19937_64 random = perftest::randomSource();
+    std::uniform_int_distribution<int32_t> size(0, 300000000);
+    std::vector<int32_t> ks(1000);
+    for (int32_t& k : ks) k = size(random);
+    std::sort(ks.begin(), ks.end());
+    long double s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+    int64_t n = 0;  // terms below n are in s1; below max(n, 1) in s2 and s3
+    for (const int32_t k : ks) {
+        s1 = plainSeries1Terms(s1, n, int64_t{k} + 1);
+        s2 = plainSeries2Terms(s2, std::max<int64_t>(n, 1), int64_t{k} + 1);
+        for (int64_t m = std::max<int64_t>(n, 1); m <= k; ++m) {
+            const long double d = static_cast<long double>(2 * m - 1);
+            const long double t = ((1.0L / d) / d) / d;
+            s3 = (m & 1) ? s3 + t : s3 - t;
+        }
+        n = int64_t{k} + 1;
+        ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(s1)) << "k = " << k;
+        ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(s2)) << "k = " << k;
+        ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(s3)) << "k = " << k;
+    }
+}
+
+}  // namespace
