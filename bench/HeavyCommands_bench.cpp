@@ -1,0 +1,177 @@
+// The heavy computations of the three programs, each beside its plain
+// reference loop, in one process and one run; at the end a table of the
+// ratios own/reference (CPU time, so that other work on a shared machine
+// counts less).
+//
+//   benchmarks                               the quick set (k, N = 10^8, the
+//                                            stagnation run, the limit tables)
+//   benchmarks --benchmark_filter=long       k, N = 2147483647 (about a minute)
+//   benchmarks --benchmark_filter=.          everything
+//
+// A benchmark named ".../reference/..." is paired with the one of the same
+// name with "own" in its place.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/NumberText.h"
+#include "divergo/FastHarmonic.h"
+#include "eulerlim/LimitTables.h"
+#include "quadsum/FastSeries.h"
+#include "tests/perf/PlainLoops.h"
+
+namespace {
+
+// ---- quadsum: the three long series of the command ------------------------
+
+void quadsumReference(benchmark::State& state) {
+    const auto k = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain::Series1Sum(k));
+        benchmark::DoNotOptimize(plain::Series2Sum(k));
+        benchmark::DoNotOptimize(plain::Series3Sum(k));
+    }
+}
+
+void quadsumOwn(benchmark::State& state) {
+    const auto k = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quadsum::FastSeries1Sum(k));
+        benchmark::DoNotOptimize(quadsum::FastSeries2Sum(k));
+        benchmark::DoNotOptimize(quadsum::FastSeries3Sum(k));
+    }
+}
+
+// ---- divergo: the order of summation, and the stagnation run --------------
+
+void divergoReference(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain::SumFromLeft(n));
+        benchmark::DoNotOptimize(plain::SumFromRight(n));
+    }
+}
+
+void divergoOwn(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(divergo::FastHarmonicSums(n));
+}
+
+void stagnationReference(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(plain::StagnationRun());
+}
+
+// ---- eulerlim: the two limit tables --------------------------------------
+
+// The tables as plainly as they are defined: the term stored as a double,
+// the texts of n and of the value.
+std::vector<std::string> plainTable(int rows, double n, bool timesThousand) {
+    std::vector<std::string> texts;
+    for (int row = 1; row < rows; ++row) {
+        const double v = static_cast<double>(eulerlim::EulerTerm(n));
+        texts.push_back(FormatGeneral(n));
+        texts.push_back(FormatGeneral(v));
+        n = timesThousand ? static_cast<double>(1000.0L * n) : static_cast<double>(n + 3e16L);
+    }
+    return texts;
+}
+
+void limitTablesReference(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainTable(eulerlim::kTable1Rows, 10.0, true));
+        benchmark::DoNotOptimize(plainTable(eulerlim::kTable2Rows, 1e16, false));
+    }
+}
+
+void limitTablesOwn(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eulerlim::LimitTable1());
+        benchmark::DoNotOptimize(eulerlim::LimitTable2());
+    }
+}
+
+constexpr int64_t kQuickSize = 100000000;
+constexpr int64_t kLargestSize = 2147483647;
+
+void registerAll() {
+    using benchmark::RegisterBenchmark;
+    using benchmark::kMillisecond;
+    // Each reference right before its own computation, so that both meet
+    // much the same load on a shared machine.
+    RegisterBenchmark("quick/quadsum/reference", quadsumReference)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/quadsum/own", quadsumOwn)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/divergo/reference", divergoReference)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/divergo/own", divergoOwn)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/stagnation/reference", stagnationReference)->Unit(kMillisecond);
+    RegisterBenchmark("quick/limittables/reference", limitTablesReference)->Unit(kMillisecond);
+    RegisterBenchmark("quick/limittables/own", limitTablesOwn)->Unit(kMillisecond);
+    RegisterBenchmark("long/quadsum/reference", quadsumReference)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
+    RegisterBenchmark("long/quadsum/own", quadsumOwn)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
+    RegisterBenchmark("long/divergo/reference", divergoReference)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
+    RegisterBenchmark("long/divergo/own", divergoOwn)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
+}
+
+// The console output, and the CPU time per iteration of every run, for the
+// table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations > 0) {
+                cpuSeconds_[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+
+    void printRatios() const {
+        bool header = false;
+        for (const auto& [name, reference] : cpuSeconds_) {
+            const size_t at = name.find("/reference");
+            if (at == std::string::npos) continue;
+            std::string ownName = name;
+            ownName.replace(at, std::strlen("/reference"), "/own");
+            const auto own = cpuSeconds_.find(ownName);
+            if (own == cpuSeconds_.end() || reference <= 0) continue;
+            if (!header) {
+                std::printf("\n%-45s %12s %12s %8s\n", "computation", "reference s", "own s", "ratio");
+                header = true;
+            }
+            std::printf("%-45s %12.4f %12.4f %8.3f\n", ownName.c_str(), reference, own->second,
+                        own->second / reference);
+        }
+    }
+
+private:
+    std::map<std::string, double> cpuSeconds_;
+};
+
+bool hasFilter(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_filter", std::strlen("--benchmark_filter")) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Without a filter, the quick set only.
+    std::vector<char*> args(argv, argv + argc);
+    char quickFilter[] = "--benchmark_filter=^quick/";
+    if (!hasFilter(argc, argv)) args.push_back(quickFilter);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    registerAll();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
