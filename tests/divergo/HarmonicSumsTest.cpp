@@ -9,6 +9,7 @@
 
 #include "common/NumberText.h"
 #include "divergo/HarmonicSums.h"
+#include "tests/divergo/OrderTable.h"
 
 namespace divergo {
 namespace {
@@ -100,13 +101,7 @@ TEST(StagnationRun, RunStartedFromAReportLeavesTheOuterRunIntact) {
 
 // ---- Order of summation ----------------------------------------------------
 
-struct OrderCase {
-    int32_t n;
-    const char* left;
-    const char* right;
-};
-
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << "N = " << c.n; }
+using cases::OrderCase;
 
 class OrderOfSummation : public ::testing::TestWithParam<OrderCase> {
 protected:
@@ -119,25 +114,7 @@ TEST_P(OrderOfSummation, Texts) {
     EXPECT_EQ(FormatGeneral(SumFromRight(c.n)), c.right);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OrderOfSummation,
-    ::testing::Values(
-        // No term at all for N <= 0, down to the 32-bit minimum.
-        OrderCase{0, "0", "0"}, OrderCase{-1, "0", "0"}, OrderCase{-2147483647, "0", "0"},
-        OrderCase{-2147483647 - 1, "0", "0"},
-        OrderCase{1, "1", "1"}, OrderCase{2, "1.5", "1.5"},
-        OrderCase{10, "2.92896825396825", "2.92896825396825"},
-        // The last N for which both orders agree, and the first that differs.
-        OrderCase{21, "3.64535870476273", "3.64535870476273"},
-        OrderCase{22, "3.69081325021727", "3.69081325021728"},
-        // The orders agree again here.
-        OrderCase{1000, "7.48547086055034", "7.48547086055034"},
-        OrderCase{10000, "9.78760603604434", "9.78760603604439"},
-        OrderCase{100000, "12.0901461298633", "12.0901461298634"},
-        // Each term and addition in extended, stored as a double after each
-        // addition: adding straight in double would give "14.392726722865".
-        OrderCase{1000000, "14.3927267228648", "14.3927267228658"},
-        OrderCase{10000000, "16.6953113658567", "16.6953113658599"}));
+INSTANTIATE_TEST_SUITE_P(Table, OrderOfSummation, ::testing::ValuesIn(cases::kOrderTable));
 
 TEST(OrderOfSummationValues, MillionTermsAreTheDoublesNearestTheExactSums) {
     EXPECT_EQ(SumFromLeft(1000000), 14.392726722864781);
