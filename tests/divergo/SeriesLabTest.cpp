@@ -465,20 +465,23 @@ private slots:
         const RunTexts expected = expectedRun();
         EventProbe probe(*form);
         bool closeAsked = false;
-        bool hiddenDuringRun = false;
+        std::vector<bool> visibleAtReport;
         probe.onNewTexts = [&](const Shown& shown) {
-            if (closeAsked && !form->isVisible()) hiddenDuringRun = true;
-            if (shown.first == QLatin1String("10000") && !closeAsked) {
+            if (shown == expected.last) return;  // the run has ended
+            visibleAtReport.push_back(form->isVisible());
+            if (!closeAsked) {
                 closeAsked = true;
-                // As the window system closes it: the close is refused
+                // As the window system closes it: the close is held back
                 // while the run goes on.
                 QVERIFY(!form->windowHandle()->close());
             }
         };
-        probe.start();
 
         bool timedOut = false;
-        QTimer::singleShot(0, form->Button1, [&] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+        QTimer::singleShot(0, form->Button1, [&] {
+            probe.start();
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        });
         QTimer::singleShot(60000, qApp, [&] {
             timedOut = true;
             QCoreApplication::exit(2);
@@ -489,8 +492,11 @@ private slots:
         QVERIFY(!timedOut);
         QCOMPARE(exitCode, 0);
         QVERIFY(closeAsked);
-        QVERIFY(!hiddenDuringRun);
+        // The probe may or may not get to see the final texts before the
+        // event loop ends.
+        if (!probe.seen.empty() && probe.seen.back() == expected.last) probe.seen.pop_back();
         QCOMPARE(probe.seen, expected.reports);
+        QCOMPARE(visibleAtReport, std::vector<bool>(expected.reports.size(), true));
         QCOMPARE(form->EditSecteno->text(), QStringLiteral("2097152"));
         QCOMPARE(form->EditSoucet->text(), QStringLiteral("15.40368271"));
         QVERIFY(!form->isVisible());
