@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cmath>
 
 #include "common/NumberText.h"
 #include "divergo/HarmonicSums.h"
@@ -76,6 +80,33 @@ void fitCaptionToBox(QLabel* label) {
     label->setFont(font);
 }
 
+// The width in which a line edit shows its text without scrolling it: the
+// contents inside the frame, less the edit's own margin of 2 pixels on each
+// side and a pixel for the cursor.
+int textAreaWidth(const QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    return contents.width() - 2 * 2 - 1;
+}
+
+// A field that was laid out for a narrower font gets its letters moved
+// closer until `widest`, the longest text it has to show, fits whole: a sum
+// whose first or last digits are scrolled out of sight is no result.
+void fitFieldToText(QLineEdit* edit, const QString& widest) {
+    QFont font = edit->font();
+    const qreal surplus = textAreaWidth(edit) - QFontMetricsF(font).horizontalAdvance(widest);
+    if (surplus >= 0) return;
+    // Whole pixels keep the digits on the pixel grid; rounded away from zero
+    // so that the text fits.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::floor(surplus / widest.size()));
+    edit->setFont(font);
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -133,6 +164,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label2->setFont(sansSerif(13, true));
     Label3->setFont(sansSerif(13, true));
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) fitCaptionToBox(label);
+    // A sum has at most 15 significant digits and stays below 100 for any N
+    // (about 22.06 for the largest): 16 characters.
+    const QString widestSum = QStringLiteral("88.8888888888888");
+    fitFieldToText(EditZleva, widestSum);
+    fitFieldToText(EditZprava, widestSum);
 
     // Tab order: Button1, EditSecteno, EditZleva, EditZprava, Button2, EditN,
     // EditSoucet; the first of them has the focus when the window opens.

@@ -103,6 +103,15 @@ void postClick(QPushButton* button) {
                                                         Qt::NoModifier));
 }
 
+// The field shows its whole text: painted with the cursor at the end of the
+// text (where setting a text puts it), its left edge is still at the first
+// character.
+bool showsWholeText(QLineEdit* edit) {
+    edit->end(false);
+    edit->repaint();
+    return edit->cursorPositionAt(QPoint(0, edit->height() / 2)) == 0;
+}
+
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     edit->del();
@@ -280,6 +289,8 @@ private slots:
         QCOMPARE(errors.size(), size_t{0});
         QCOMPARE(form->EditZleva->text(), left);
         QCOMPARE(form->EditZprava->text(), right);
+        QVERIFY(showsWholeText(form->EditZleva));
+        QVERIFY(showsWholeText(form->EditZprava));
     }
 
     void acceptedTexts_data() {
@@ -384,6 +395,8 @@ private slots:
         QCOMPARE(probe.seen, expected.reports);
         QCOMPARE(form->EditSecteno->text(), QStringLiteral("2097152"));
         QCOMPARE(form->EditSoucet->text(), QStringLiteral("15.40368271"));
+        QVERIFY(showsWholeText(form->EditSecteno));
+        QVERIFY(showsWholeText(form->EditSoucet));
         QCOMPARE(errors.size(), size_t{0});
     }
 
