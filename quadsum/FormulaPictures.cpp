@@ -38,6 +38,12 @@ public:
         return f::row({f::space(room), up(t), f::space(room)});
     }
 
+    // The closing equals sign, with no room after it: it stands at the
+    // picture's right edge, next to the field.
+    f::BoxPtr equals() const {
+        return f::row({f::space(s.upright.pixelSize() / 5.0), up("=")});
+    }
+
     // The summation sign with "n=<first>" below and "k" above.
     f::BoxPtr sumFrom(const QString& first) const {
         return f::sum(f::row({scriptIt("n"), scriptUp("="), scriptUp(first)}), scriptIt("k"), s);
@@ -100,7 +106,7 @@ QImage Series1Picture() {
         [](const Typesetter& t) {
             return f::row({t.it("s"), t.op("="), t.sumFrom("0"), f::space(2),
                            t.signPower(t.scriptIt("n")), t.op(kDot),
-                           t.fraction(t.up("1"), t.twoN("+")), t.op("=")});
+                           t.fraction(t.up("1"), t.twoN("+")), t.equals()});
         },
         kSeriesSize);
 }
@@ -111,7 +117,7 @@ QImage Series2Picture() {
             return f::row({t.it("s"), t.op("="), t.sumFrom("1"), f::space(2),
                            t.signPower(t.scriptNMinusOne()), t.op(kDot),
                            t.fraction(t.up("1"), t.power(t.it("n"), t.scriptUp("2"))),
-                           t.op("=")});
+                           t.equals()});
         },
         kSeriesSize);
 }
@@ -123,7 +129,7 @@ QImage Series3Picture() {
                 t.power(f::row({t.up("("), t.twoN(kMinus), t.up(")")}), t.scriptUp("3"));
             return f::row({t.it("s"), t.op("="), t.sumFrom("1"), f::space(2),
                            t.signPower(t.scriptNMinusOne()), t.op(kDot),
-                           t.fraction(t.up("1"), cube), t.op("=")});
+                           t.fraction(t.up("1"), cube), t.equals()});
         },
         kSeriesSize);
 }
@@ -137,20 +143,20 @@ QImage Series4Picture() {
             const auto oneOver =
                 t.fraction(t.up("1"), t.power(t.up("239"), t.scriptTwoNPlusOne()));
             return f::row({t.sumFrom("0"), f::space(2), first, t.op(kDot),
-                           t.parens(f::row({fourOver, t.op(kMinus), oneOver})), t.op("=")});
+                           t.parens(f::row({fourOver, t.op(kMinus), oneOver})), t.equals()});
         },
         kSeriesSize);
 }
 
 QImage FourSPicture() {
-    return draw([](const Typesetter& t) { return f::row({t.up("4"), t.it("s"), t.op("=")}); },
+    return draw([](const Typesetter& t) { return f::row({t.up("4"), t.it("s"), t.equals()}); },
                 kEstimateSize);
 }
 
 QImage SquareRootPicture() {
     return draw(
         [](const Typesetter& t) {
-            return f::row({t.radical(f::row({t.up("12"), t.it("s")}), nullptr), t.op("=")});
+            return f::row({t.radical(f::row({t.up("12"), t.it("s")}), nullptr), t.equals()});
         },
         kEstimateSize);
 }
@@ -159,7 +165,7 @@ QImage CubeRootPicture() {
     return draw(
         [](const Typesetter& t) {
             return f::row(
-                {t.radical(f::row({t.up("32"), t.it("s")}), t.scriptUp("3")), t.op("=")});
+                {t.radical(f::row({t.up("32"), t.it("s")}), t.scriptUp("3")), t.equals()});
         },
         kEstimateSize);
 }
