@@ -3,6 +3,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 #include "platform/ErrorHandler.h"
 #include "quadsum/FormulaPictures.h"
@@ -63,6 +67,38 @@ QFont piLabelFont(int labelWidth) {
     return font;
 }
 
+// The width inside an edit field that its text may take: the field less its
+// frame, its text margins and the small margin the field keeps on each side.
+int textWidthInside(const QLineEdit* field) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    constexpr int kInnerMargin = 2;
+    return contents.width() - margins.left() - margins.right() - 2 * kInnerMargin;
+}
+
+// The font of the edit fields: the window's font, or the largest smaller size
+// at which a result (one digit, a point and 17 decimals) fits its field
+// whole, so that no digit is ever scrolled out of sight.
+QFont fieldFont(const QLineEdit* field, QFont font) {
+    for (int px = font.pixelSize(); px > 8; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics metrics(font);
+        int digit = 0;
+        for (char c = '0'; c <= '9'; ++c) {
+            digit = std::max(digit, metrics.horizontalAdvance(QChar::fromLatin1(c)));
+        }
+        if (18 * digit + metrics.horizontalAdvance(u'.') <= textWidthInside(field)) break;
+    }
+    return font;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -105,6 +141,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     EditS3 = edit(this, "EditS3", 542, 206, 153, 24, unset);
     EditS4 = edit(this, "EditS4", 542, 286, 153, 24, unset);
     Button1 = button(this, "Button1", 544, 8, 153, 33, QStringLiteral("Konec"));
+
+    const QFont fields = fieldFont(Edit1, face);
+    for (QLineEdit* field : {EditK, Edit1, EditS1, Edit2, EditS2, Edit3, EditS3, Edit4, EditS4,
+                             EditPi}) {
+        field->setFont(fields);
+    }
 
     // Keyboard focus moves in this order.
     QWidget* const order[] = {EditK,  Edit1,  Edit2,  Button3, Edit3,  EditPi,

@@ -187,6 +187,18 @@ private slots:
         QVERIFY(form->Label41->font().pixelSize() <= 16);
     }
 
+    // Every digit of a result is in sight: the field shows the same whether
+    // its cursor stands at the start or at the end of the text.
+    void showsEveryResultWhole() {
+        run("10");
+        for (auto* field : form->findChildren<QLineEdit*>()) {
+            field->setCursorPosition(0);
+            const QImage start = field->grab().toImage();
+            field->setCursorPosition(field->text().size());
+            QVERIFY2(field->grab().toImage() == start, qPrintable(field->objectName()));
+        }
+    }
+
     void computes_data() {
         QTest::addColumn<QString>("k");
         QTest::addColumn<QStringList>("texts");
