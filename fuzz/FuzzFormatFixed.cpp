@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) std::abort();
     const std::string body = text.substr(first);
-    if (first > 0 && text.size() != minLength) std::abort();  // padded only up to the width
+    // Padded only up to the width (the exponent form has a blank of its own
+    // where a minus sign would stand).
+    const bool exponentForm = text.find('E') != std::string::npos;
+    if (first > (exponentForm ? 1u : 0u) && text.size() != minLength) std::abort();
 
     if (std::isnan(value)) {
         if (body != "Nan") std::abort();
@@ -51,8 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end != body.c_str() + body.size()) std::abort();
     if (magnitude >= 0x1p120L) {
         // Exponent form: at least two significant digits.
-        if (body.find('E') == std::string::npos) std::abort();
-        if (std::fabs(back - value) > 0.0500001L * magnitude) std::abort();
+        // The text may lie above the largest extended value, so it is
+        // compared as mantissa and decimal exponent.
+        const size_t e = body.find('E');
+        if (e == std::string::npos || body.size() != e + 6) std::abort();
+        const long double mantissa = std::strtold(body.substr(0, e).c_str(), nullptr);
+        const int exponent = std::atoi(body.c_str() + e + 1);
+        if ((mantissa < 0) != static_cast<bool>(std::signbit(value))) std::abort();
+        const long double logError =
+            std::log10(std::fabs(mantissa)) + exponent - std::log10(magnitude);
+        if (std::fabs(logError) > 0.0212L) std::abort();  // log10(1.05)
         return 0;
     }
 

@@ -48,7 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.back() == separator) std::abort();
 
     const long double magnitude = std::fabs(value);
-    if (magnitude < LDBL_MIN) {  // zero and values below the normal range
+    uint16_t exponentField;
+    std::memcpy(&exponentField, data + 8, 2);
+    if (magnitude < LDBL_MIN || (exponentField & 0x7fff) == 0) {
+        // Zero, and every pattern with a zero exponent field (denormals and
+        // pseudo-denormals) lies below the normal range.
         if (text != "0") std::abort();
         return 0;
     }
@@ -61,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool inRange = magnitude > 1e-10L && magnitude < 1e45L;
     const long double unit = std::pow(10.0L, digitPower - 15);
     const long double tolerance = (inRange ? 0.5006L : 1.01L) * unit;
-    if (std::fabs(back - value) > tolerance) std::abort();
+    if (std::isinf(back)) {
+        // Rounded up past the largest extended value: compare in logarithms.
+        if (std::fabs(std::log10(std::fabs(value)) - 4932.0754883L) > 1e-14L) std::abort();
+    } else if (std::fabs(back - value) > tolerance) {
+        std::abort();
+    }
     return 0;
 }
