@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/NumberText.h"
+#include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "platform/ErrorHandler.h"
 
@@ -211,8 +212,11 @@ void TForm1::Konvergence() {
 void TForm1::Komutativita() {
     // A refused text raises EConvertError here, before any field is written.
     const int32_t n = ParseIntStrict(EditN->text().toStdString());
-    EditZleva->setText(QString::fromStdString(FormatGeneral(SumFromLeft(n))));
-    EditZprava->setText(QString::fromStdString(FormatGeneral(SumFromRight(n))));
+    // Both sums in one computation, bit for bit those of SumFromLeft and
+    // SumFromRight.
+    const HarmonicSums sums = FastHarmonicSums(n);
+    EditZleva->setText(QString::fromStdString(FormatGeneral(sums.left)));
+    EditZprava->setText(QString::fromStdString(FormatGeneral(sums.right)));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

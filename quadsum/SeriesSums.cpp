@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "quadsum/FastSeries.h"
 #include "quadsum/ReferenceSums.h"
 
 namespace quadsum {
@@ -35,17 +36,19 @@ int32_t ReadK(const std::string& text) {
 
 void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
     // One running value s, as the estimates are formed from the sum in place.
-    ext::Extended s = Series1Sum(k);
+    // Series 1 to 3 by the fast computations, equal to the plain loops of
+    // ReferenceSums in every bit; series 4 ends by k = 1037 at the latest.
+    ext::Extended s = FastSeries1Sum(k);
     sink(Field::Edit1, ResultText(s));
     s = ext::mul(4.0L, s);
     sink(Field::EditS1, ResultText(s));
 
-    s = Series2Sum(k);
+    s = FastSeries2Sum(k);
     sink(Field::Edit2, ResultText(s));
     s = ext::sqrt(ext::mul(12.0L, s));
     sink(Field::EditS2, ResultText(s));
 
-    s = Series3Sum(k);
+    s = FastSeries3Sum(k);
     sink(Field::Edit3, ResultText(s));
     s = CubeRoot(ext::mul(32.0L, s));
     sink(Field::EditS3, ResultText(s));
