@@ -1,7 +1,10 @@
 // The heavy computations of the three programs, each beside its plain
 // reference loop, in one process and one run; at the end a table of the
 // ratios own/reference (CPU time, so that other work on a shared machine
-// counts less).
+// counts less). "own" is what the program computes for its command; the
+// reference loops are those kept beside it (ReferenceSums, SumFromLeft and
+// SumFromRight) or, for the stagnation run and the limit tables, written
+// here.
 //
 //   benchmarks                               the quick set (k, N = 10^8, the
 //                                            stagnation run, the limit tables)
@@ -17,53 +20,85 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/Exceptions.h"
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
+#include "divergo/HarmonicSums.h"
 #include "eulerlim/LimitTables.h"
-#include "quadsum/FastSeries.h"
-#include "tests/perf/PlainLoops.h"
+#include "quadsum/ReferenceSums.h"
+#include "quadsum/SeriesSums.h"
 
 namespace {
 
-// ---- quadsum: the three long series of the command ------------------------
+// ---- quadsum: the command "Výpočet" ----------------------------------------
 
+// The four plain loops (series 4 ends with its overflow from k = 1038 on).
 void quadsumReference(benchmark::State& state) {
     const auto k = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plain::Series1Sum(k));
-        benchmark::DoNotOptimize(plain::Series2Sum(k));
-        benchmark::DoNotOptimize(plain::Series3Sum(k));
+        benchmark::DoNotOptimize(quadsum::Series1Sum(k));
+        benchmark::DoNotOptimize(quadsum::Series2Sum(k));
+        benchmark::DoNotOptimize(quadsum::Series3Sum(k));
+        try {
+            benchmark::DoNotOptimize(quadsum::Series4Sum(k));
+        } catch (const Exception&) {
+        }
     }
 }
 
+// The command's own computation: the nine texts (or the texts up to the
+// error), the series formed as the program forms them.
 void quadsumOwn(benchmark::State& state) {
     const auto k = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(quadsum::FastSeries1Sum(k));
-        benchmark::DoNotOptimize(quadsum::FastSeries2Sum(k));
-        benchmark::DoNotOptimize(quadsum::FastSeries3Sum(k));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesTextsFor(k));
 }
 
-// ---- divergo: the order of summation, and the stagnation run --------------
+// ---- divergo: the command "Je sčítání komutativní?" -----------------------
 
 void divergoReference(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plain::SumFromLeft(n));
-        benchmark::DoNotOptimize(plain::SumFromRight(n));
+        benchmark::DoNotOptimize(FormatGeneral(divergo::SumFromLeft(n)));
+        benchmark::DoNotOptimize(FormatGeneral(divergo::SumFromRight(n)));
     }
 }
 
+// What Komutativita computes once the number is read: both sums and texts.
 void divergoOwn(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(divergo::FastHarmonicSums(n));
+    for (auto _ : state) {
+        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
+        benchmark::DoNotOptimize(FormatGeneral(sums.left));
+        benchmark::DoNotOptimize(FormatGeneral(sums.right));
+    }
+}
+
+// ---- divergo: the stagnation run -------------------------------------------
+
+// The run as plainly as it is defined, without its reports.
+std::pair<int32_t, float> plainStagnationRun() {
+    int32_t i = 0;
+    float sum = 0.0f;
+    for (;;) {
+        ++i;
+        const float previous = sum;
+        const long double term = 1.0L / static_cast<long double>(i);
+        sum = static_cast<float>(term + previous);
+        if (sum == previous) break;
+    }
+    return {i, sum};
 }
 
 void stagnationReference(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(plain::StagnationRun());
+    for (auto _ : state) benchmark::DoNotOptimize(plainStagnationRun());
+}
+
+// The program's run, with its 209 reports going nowhere.
+void stagnationOwn(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(divergo::StagnationRun([](const divergo::StagnationState&) {}));
 }
 
 // ---- eulerlim: the two limit tables --------------------------------------
@@ -108,6 +143,7 @@ void registerAll() {
     RegisterBenchmark("quick/divergo/reference", divergoReference)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
     RegisterBenchmark("quick/divergo/own", divergoOwn)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
     RegisterBenchmark("quick/stagnation/reference", stagnationReference)->Unit(kMillisecond);
+    RegisterBenchmark("quick/stagnation/own", stagnationOwn)->Unit(kMillisecond);
     RegisterBenchmark("quick/limittables/reference", limitTablesReference)->Unit(kMillisecond);
     RegisterBenchmark("quick/limittables/own", limitTablesOwn)->Unit(kMillisecond);
     RegisterBenchmark("long/quadsum/reference", quadsumReference)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);

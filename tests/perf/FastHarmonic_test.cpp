@@ -1,5 +1,5 @@
-// The fast sums of the order-of-summation command against the plain loops, on
-// all 64 bits of each double.
+// The fast sums of the order-of-summation command against the plain loops
+// (SumFromLeft, SumFromRight), on all 64 bits of each double.
 //
 // Never run these under valgrind (it computes x87 arithmetic with a 53-bit
 // significand). The long comparisons run with NL_LONG_TESTS=1.
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "divergo/FastHarmonic.h"
+#include "divergo/HarmonicSums.h"
 #include "tests/perf/EqualityHelpers.h"
-#include "tests/perf/PlainLoops.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ std::vector<HarmonicKernel> kernels() {
 
 void expectSameSums(int32_t n, HarmonicKernel kernel) {
     const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-    EXPECT_EQ(doubleBits(sums.left), doubleBits(plain::SumFromLeft(n))) << "left, n = " << n;
-    EXPECT_EQ(doubleBits(sums.right), doubleBits(plain::SumFromRight(n))) << "right, n = " << n;
+    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << "left, n = " << n;
+    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << "right, n = " << n;
 }
 
 TEST(FastHarmonic, EveryNFromMinus5To3000) {
@@ -55,8 +55,8 @@ TEST(FastHarmonic, KnownSums) {
     const divergo::HarmonicSums at22 = divergo::FastHarmonicSums(22);
     EXPECT_NE(at22.left, at22.right);
     const divergo::HarmonicSums atMillion = divergo::FastHarmonicSums(1000000);
-    EXPECT_EQ(doubleBits(atMillion.left), doubleBits(plain::SumFromLeft(1000000)));
-    EXPECT_EQ(doubleBits(atMillion.right), doubleBits(plain::SumFromRight(1000000)));
+    EXPECT_EQ(doubleBits(atMillion.left), doubleBits(divergo::SumFromLeft(1000000)));
+    EXPECT_EQ(doubleBits(atMillion.right), doubleBits(divergo::SumFromRight(1000000)));
 }
 
 // Sizes past the vector threshold: the shared plain part, whole blocks, and
@@ -152,7 +152,7 @@ TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
         next = int64_t{n} + 1;
         const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
         ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << "left, n = " << n;
-        ASSERT_EQ(doubleBits(sums.right), doubleBits(plain::SumFromRight(n))) << "right, n = " << n;
+        ASSERT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << "right, n = " << n;
     }
 }
 

@@ -1,4 +1,5 @@
-// The fast sums of series 1, 2 and 3 against the plain loops, on all 80 bits.
+// The fast sums of series 1, 2 and 3 against the plain loops (ReferenceSums),
+// on all 80 bits.
 //
 // Never run these under valgrind (it computes x87 arithmetic with a 53-bit
 // significand). The long comparisons run with NL_LONG_TESTS=1.
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "quadsum/FastSeries.h"
+#include "quadsum/ReferenceSums.h"
 #include "tests/perf/EqualityHelpers.h"
-#include "tests/perf/PlainLoops.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ std::vector<SeriesKernel> kernels() {
 TEST(FastSeries, EveryKFromMinus5To3000) {
     for (const SeriesKernel kernel : kernels()) {
         for (int32_t k = -5; k <= 3000; ++k) {
-            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(plain::Series1Sum(k))) << "k = " << k;
-            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(plain::Series2Sum(k))) << "k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k))) << "k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k))) << "k = " << k;
         }
     }
     for (int32_t k = -5; k <= 3000; ++k) {
-        ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(plain::Series3Sum(k))) << "k = " << k;
+        ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k))) << "k = " << k;
     }
 }
 
@@ -71,8 +72,8 @@ TEST(FastSeries, SizesAroundTheVectorStart) {
                              static_cast<int32_t>(kVectorFrom1) + 62, static_cast<int32_t>(kVectorFrom1) + 63,
                              static_cast<int32_t>(kVectorFrom1) + 64 * 50 + 33};
     for (const int32_t k : sizes) {
-        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(plain::Series1Sum(k))) << "k = " << k;
-        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(plain::Series2Sum(k))) << "k = " << k;
+        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(quadsum::Series1Sum(k))) << "k = " << k;
+        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(quadsum::Series2Sum(k))) << "k = " << k;
     }
 }
 
@@ -86,10 +87,10 @@ TEST(FastSeries, Series3AroundItsIdleTerm) {
     EXPECT_LT(idle, 1700000);
     for (int64_t k = idle - 4; k <= idle + 4; ++k) {
         EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(static_cast<int32_t>(k))),
-                  extendedBits(plain::Series3Sum(static_cast<int32_t>(k))))
+                  extendedBits(quadsum::Series3Sum(static_cast<int32_t>(k))))
             << "k = " << k;
     }
-    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(5000000)), extendedBits(plain::Series3Sum(5000000)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(5000000)), extendedBits(quadsum::Series3Sum(5000000)));
 }
 
 struct RangeCase {
@@ -180,9 +181,9 @@ TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
 TEST(LongFastSeries, FullRunsAtTheLargestK) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     const int32_t k = 2147483647;
-    EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(plain::Series1Sum(k)));
-    EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(plain::Series2Sum(k)));
-    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(plain::Series3Sum(k)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(quadsum::Series1Sum(k)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(quadsum::Series2Sum(k)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k)));
 }
 
 // A thousand random k up to 3e8. The plain sum for k is the plain loop's sum
