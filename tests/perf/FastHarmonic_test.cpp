@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <vector>
 
@@ -126,6 +127,22 @@ TEST(FastHarmonic, RandomRanges) {
         cases.push_back({first, direction, count, std::exp2(logSum(random))});
     }
     expectSameRanges(cases);
+}
+
+// Under another rounding direction the sums are those of the plain loops
+// under that direction: the vector steps, proven for rounding to nearest,
+// stand aside.
+TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
+    const int32_t n = static_cast<int32_t>(kVectorAbove) + 64 * 100 + 5;
+    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(direction), 0);
+        const divergo::HarmonicSums fast = divergo::FastHarmonicSums(n);
+        const double left = divergo::SumFromLeft(n);
+        const double right = divergo::SumFromRight(n);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(doubleBits(fast.left), doubleBits(left)) << "direction " << direction;
+        EXPECT_EQ(doubleBits(fast.right), doubleBits(right)) << "direction " << direction;
+    }
 }
 
 // ---- Long comparisons (NL_LONG_TESTS=1) -----------------------------------

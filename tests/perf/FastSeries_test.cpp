@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -174,6 +175,23 @@ TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
     const int64_t from = tie - 70;
     const uint64_t base = (uint64_t{3} << 62) + 12345;
     expectSameRanges({{from, from + 200, upperHalfValue(base)}, {from, from + 200, upperHalfValue(base + 1)}});
+}
+
+// Under another rounding direction the sums are those of the plain loops
+// under that direction: the vector steps, proven for rounding to nearest,
+// stand aside.
+TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
+    const int32_t k = static_cast<int32_t>(kVectorFrom1) + 64 * 100 + 5;
+    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(direction), 0);
+        const long double fast1 = quadsum::FastSeries1Sum(k);
+        const long double plain1 = quadsum::Series1Sum(k);
+        const long double fast2 = quadsum::FastSeries2Sum(k);
+        const long double plain2 = quadsum::Series2Sum(k);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(extendedBits(fast1), extendedBits(plain1)) << "direction " << direction;
+        EXPECT_EQ(extendedBits(fast2), extendedBits(plain2)) << "direction " << direction;
+    }
 }
 
 // ---- Long comparisons (NL_LONG_TESTS=1) -----------------------------------
