@@ -79,10 +79,10 @@ inline double fromSignificand(uint64_t M, int E) {
 //
 // A block of 64 terms is 8 rounds of 2 chains of 4 lanes: term number k of
 // the block (i = ib + direction*k) sits in lane k%4 of chain (k/4)%2 in round
-// k/8. Each chain carries Y from one round to the next, one Newton step
-// Y' = Y + Y*(1 - D'*Y) for the next denominator D' = D +- 8/C: Y is within
-// 8/i of C/D', so Y' is within (8/i)^2 <= 2^-38 of it, close enough for the
-// next residual to be exact. The residual check makes none of this a premise
+// k/8. Each chain carries Y from one round to the next by one Newton step
+// Y' = Y + Y*(1 - D'*Y) for the next denominator D' = D +- 8/C: Y, made for
+// D, is within a relative 8/i of C/D', so Y' is within (8/i)^2 <= 2^-38 of
+// it, close enough for the next residual to be exact. The residual check makes none of this a premise
 // of correctness: a chain that drifted would only make its steps uncertain.
 
 #define DIVERGO_VECTOR __attribute__((target("avx2,fma")))

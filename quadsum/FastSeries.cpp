@@ -110,10 +110,11 @@ inline Extended fromUpperHalfSignificand(uint64_t S) {
 //
 // A block of 64 terms is 8 rounds of 2 chains of 4 lanes: term n0 + 8r + 4c + j
 // sits in lane j of chain c in round r. Each chain carries Y from one round
-// to the next, one Newton step Y' = Y + Y*(1 - D'*Y) for the next
-// denominator D' = D + 8 terms: Y is within 8 terms / d of 1/D', so Y' is
-// within (16/d)^2 <= 2^-38 of it, close enough for the next residual to be
-// exact. The residual check makes none of this a premise of correctness: a
+// to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the next
+// denominator D' (8 terms on): Y, made for D, is within a relative 16/d of
+// 2^64/D' (d grows by 16 per round; for series 2 the chain is U, n grows by
+// 8), so Y' is within (16/d)^2 <= 2^-38 of it, close enough for the next
+// residual to be exact. The residual check makes none of this a premise of correctness: a
 // chain that drifted would only make its terms uncertain.
 
 #define QUADSUM_VECTOR __attribute__((target("avx2,fma")))
