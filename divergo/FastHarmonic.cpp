@@ -207,7 +207,44 @@ DIVERGO_VECTOR BlockSummary computeBlock(HarmonicLanes& lanes, BlockSteps& out) 
     return summary;
 }
 
-// A block with an uncertain step, or one that reaches the next binade: term
+// Bit k set for each term k of the block whose step is not certain.
+DIVERGO_VECTOR uint64_t uncertainSteps(const BlockSteps& steps) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d limit = _mm256_set1_pd(kFractionLimit);
+    uint64_t mask = 0;
+    for (int k = 0; k < kBlockTerms; k += 4) {
+        const __m256d g = _mm256_andnot_pd(sign, _mm256_load_pd(steps.fraction + k));
+        const int over = _mm256_movemask_pd(_mm256_cmp_pd(g, limit, _CMP_NLT_UQ));
+        mask |= static_cast<uint64_t>(over) << k;
+    }
+    return mask;
+}
+
+// A block with uncertain steps (a few, usually one) within the binade: the
+// sum before each of them is M plus the certain steps before it, and the
+// uncertain term takes the plain step. The steps are never negative, so a
+// sum that stays below 2^53 at the end of the block did so throughout.
+// Returns false, leaving M as it was, when the sum reaches the next binade.
+bool patchUncertainSteps(uint64_t& M, int E, int64_t ib, int direction, const BlockSteps& steps, uint64_t uncertain) {
+    uint64_t m = M;
+    int from = 0;
+    while (uncertain != 0) {
+        const int k = std::countr_zero(uncertain);
+        uncertain &= uncertain - 1;
+        for (int j = from; j < k; ++j) m += steps.roundedBits[j] - kRoundBits;
+        if (m > kHighestSignificand) return false;
+        const double x = addTerm(fromSignificand(m, E), ib + direction * k);
+        if (biasedExponent(x) != E) return false;
+        m = significand(x);
+        from = k + 1;
+    }
+    for (int j = from; j < kBlockTerms; ++j) m += steps.roundedBits[j] - kRoundBits;
+    if (m > kHighestSignificand) return false;
+    M = m;
+    return true;
+}
+
+// A block that reaches the next binade, or whose steps are not usable: term
 // by term, the certain steps as integer additions, every other one as the
 // plain step; once the sum leaves the binade, plain steps to the end of the
 // block.
@@ -266,6 +303,10 @@ DIVERGO_VECTOR double vectorBlocks(double s, int64_t i0, int direction, int64_t 
             const uint64_t total = summary.total - kBlockTerms * kRoundBits;
             if (stepsUsable && summary.fractionsCertain && M + total <= kHighestSignificand) {
                 M += total;
+                continue;
+            }
+            if (stepsUsable && !summary.fractionsCertain &&
+                patchUncertainSteps(M, lanes.exponent, ib, direction, steps, uncertainSteps(steps))) {
                 continue;
             }
             s = replayBlock(M, lanes.exponent, ib, direction, steps, stepsUsable);

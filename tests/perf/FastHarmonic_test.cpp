@@ -112,6 +112,32 @@ TEST(FastHarmonic, RangesAcrossBinades) {
     expectSameRanges(cases);
 }
 
+// A term whose step in the binade [16, 32) is within a hair of a half unit
+// (so the fast computation cannot take it as certain), placed as term 20 of
+// a block, and starting sums that make the sum reach 32 before it, at it, or
+// after it within the block.
+TEST(FastHarmonic, UncertainStepsNearTheEndOfABinade) {
+    // T = t / 2^-48, t = 1/i rounded to 64 bits: exact in extended, with 20
+    // bits below the point for these i.
+    int64_t uncertain = -1;
+    for (int64_t i = 100000000; i < 101000000 && uncertain < 0; ++i) {
+        const long double T = std::ldexp(1.0L / static_cast<long double>(i), 48);
+        const long double fraction = T - std::floor(T);
+        if (std::fabs(fraction - 0.5L) < 0x1p-14L) uncertain = i;
+    }
+    ASSERT_GE(uncertain, 0) << "no such term found";
+    for (const int direction : {1, -1}) {
+        const int64_t first = uncertain - 20 * direction;
+        const double step = std::ldexp(1.0, 48) / static_cast<double>(first);  // in units of 2^-48
+        std::vector<RangeCase> cases;
+        for (int j = 0; j <= 70; ++j) {
+            const double start = 32.0 - std::ldexp(std::floor((j + 0.37) * step), -48);
+            cases.push_back({first, direction, 64 * 2 + 5, start});
+        }
+        expectSameRanges(cases);
+    }
+}
+
 // Random starting terms, directions, sums and lengths.
 TEST(FastHarmonic, RandomRanges) {
     std::mt19937_64 random = perftest::randomSource();
