@@ -34,13 +34,13 @@ inline double plainSteps(double s, int64_t from, int direction, int64_t count) {
 // E = e + 1023 and M - 2^52.
 //
 // One addition of a term t: x1 = s + t rounded to 64 bits, x2 = x1 rounded to
-// 53 bits. Let T = t/u. While the exact s + t stays below 2^(e+1), x1 lies on
-// the grid u/2^11 of the binade, within u/2^12 of s + t, and x2 is the point
-// of the grid u nearest x1. If w is an integer with |T1 - w| < 1/2, where
-// T1 = (x1 - s)/u, then x2 = s + w*u: the step is the integer w, whatever the
-// tie rules. And if M + w <= 2^53 - 1, then s + t < 2^(e+1), so the premise
-// holds. The tie of the second rounding, the only place where the sum itself
-// (the parity of M) matters, lies outside the certain steps.
+// 53 bits. Let T = t/u, and let w be an integer with |T - w| < 1/2 - 2^-12
+// (a "certain" step). If M + w <= 2^53 - 1, the exact s + t = (M + T)u stays
+// below 2^(e+1); so x1 lies on the grid u/2^11 of the binade, within u/2^12
+// of s + t, that is T1 = (x1 - s)/u is within 1/2 of w, and x2, the point of
+// the grid u nearest x1, is s + w*u: the step is the integer w, whatever the
+// tie rules. The tie of the second rounding, the only place where the sum
+// itself (the parity of M) matters, lies outside the certain steps.
 
 constexpr uint64_t kSignificandBit = uint64_t{1} << 52;
 constexpr uint64_t kHighestSignificand = (uint64_t{1} << 53) - 1;
