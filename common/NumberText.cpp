@@ -1,16 +1,635 @@
-// Placeholder until the number text forms land; every form gives "?".
 #include "common/NumberText.h"
 
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "common/Exceptions.h"
+
+// Every digit below comes from an unsigned integer: the scaled value is
+// rounded to an integer in extended arithmetic and then split into decimal
+// digits, so no C library formatting (and no locale) is involved.
+
 namespace {
-char gSeparator = '.';
+
+using ext::Extended;
+
+std::atomic<char> gDecimalSeparator{'.'};
+
+// ---------------------------------------------------------------------------
+// Powers of ten
+// ---------------------------------------------------------------------------
+
+constexpr uint64_t kPow10U64[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+// 10^n as extended values. 10^n = 5^n * 2^n and 5^27 < 2^64, so every entry
+// up to 10^27 is exact; 10^28 .. 10^35 are the nearest extended values (the
+// compiler rounds decimal literals to nearest).
+constexpr int kMaxExactPow10 = 27;
+constexpr Extended kPow10Ext[36] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,
+    1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L,
+    1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L,
+    1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L, 1e33L, 1e34L, 1e35L,
+};
+static_assert(kPow10Ext[kMaxExactPow10] ==
+                  static_cast<Extended>(7450580596923828125ULL) * 134217728.0L,
+              "10^27 must be the exact product 5^27 * 2^27");
+static_assert(kPow10Ext[19] == static_cast<Extended>(kPow10U64[19]));
+
+// ---------------------------------------------------------------------------
+// The parts of an 80-bit value, read from its encoding
+// ---------------------------------------------------------------------------
+
+enum class Kind { Zero, Tiny, Normal, Infinite, NotANumber };
+
+struct Parts {
+    Kind kind = Kind::Zero;
+    bool negative = false;
+    int exponent = 0;          // k with 2^k <= |v| < 2^(k+1) (Normal only)
+    uint64_t significand = 0;  // |v| = significand * 2^(exponent - 63)
+};
+
+// Reads the sign, the 15-bit exponent field and the 64-bit significand
+// (explicit integer bit) directly, so that every bit pattern, including the
+// ones the x87 refuses as operands, gets a definite class:
+//   exponent field 0:      zero, or a denormal / pseudo-denormal ("Tiny");
+//   exponent field 0x7FFF: infinity only with the pattern 1000...0, any other
+//                          significand (pseudo-infinity, NaN) is not a number;
+//   otherwise:             normal when the integer bit is set; an unnormal
+//                          (integer bit clear) is an invalid operand, treated
+//                          as not a number.
+Parts decompose(Extended v) {
+    static_assert(sizeof(Extended) >= 10);
+    unsigned char bytes[sizeof(Extended)];
+    std::memcpy(bytes, &v, sizeof bytes);
+    uint64_t significand;
+    uint16_t signExponent;
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&signExponent, bytes + 8, 2);
+
+    Parts p;
+    p.negative = (signExponent & 0x8000u) != 0;
+    const int field = signExponent & 0x7FFF;
+    const bool integerBit = (significand >> 63) != 0;
+    if (field == 0) {
+        p.kind = significand == 0 ? Kind::Zero : Kind::Tiny;
+    } else if (field == 0x7FFF) {
+        p.kind = significand == (1ULL << 63) ? Kind::Infinite : Kind::NotANumber;
+    } else if (!integerBit) {
+        p.kind = Kind::NotANumber;
+    } else {
+        p.kind = Kind::Normal;
+        p.exponent = field - 16383;
+        p.significand = significand;
+    }
+    return p;
 }
 
-std::string FormatGeneral(long double) { return "?"; }
-std::string FormatFixed(long double, int32_t, int32_t) { return "?"; }
-std::string FormatInteger(int32_t value) { return std::to_string(value); }
-int32_t ParseIntLenient(const std::string&, int32_t& errorPos) { errorPos = 1; return 0; }
-int32_t ParseIntStrict(const std::string& text) {
-    throw EConvertError("'" + text + "' is not a valid integer value");
+// |v| rebuilt from its parts (exact: a 64-bit integer scaled by a power of
+// two that stays in the normal range).
+Extended magnitude(const Parts& p) {
+    return std::ldexp(static_cast<Extended>(p.significand), p.exponent - 63);
 }
-void SetDecimalSeparator(char separator) { gSeparator = separator; }
-char GetDecimalSeparator() { return gSeparator; }
+
+// floor(19728 * k / 65536): 19728/65536 stands for log10 2. |k| <= 16383, so
+// the product fits in 32 bits; the division rounds towards minus infinity.
+int decimalExponentEstimate(int k) {
+    const int32_t product = 19728 * k;
+    int32_t q = product / 65536;
+    if (product % 65536 != 0 && product < 0) --q;
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// Exact scaling by powers of ten beyond the exact extended powers
+// ---------------------------------------------------------------------------
+
+// An unsigned integer of any size, little-endian 32-bit limbs without leading
+// zero limbs. Only what the scaling below needs.
+class BigNat {
+public:
+    explicit BigNat(uint64_t v) {
+        while (v != 0) {
+            limbs_.push_back(static_cast<uint32_t>(v));
+            v >>= 32;
+        }
+    }
+
+    void multiplySmall(uint32_t factor) {
+        uint64_t carry = 0;
+        for (uint32_t& limb : limbs_) {
+            const uint64_t t = static_cast<uint64_t>(limb) * factor + carry;
+            limb = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+        if (carry != 0) limbs_.push_back(static_cast<uint32_t>(carry));
+        trim();
+    }
+
+    void multiplyPow10(int n) {
+        for (; n >= 9; n -= 9) multiplySmall(1000000000u);
+        if (n > 0) multiplySmall(static_cast<uint32_t>(kPow10U64[n]));
+    }
+
+    void shiftLeft(int bits) {
+        if (limbs_.empty() || bits <= 0) return;
+        const std::size_t whole = static_cast<std::size_t>(bits) / 32;
+        const int part = bits % 32;
+        std::vector<uint32_t> out(limbs_.size() + whole + 1, 0);
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            const uint64_t t = static_cast<uint64_t>(limbs_[i]) << part;
+            out[i + whole] |= static_cast<uint32_t>(t);
+            out[i + whole + 1] |= static_cast<uint32_t>(t >> 32);
+        }
+        limbs_ = std::move(out);
+        trim();
+    }
+
+    // Used only on multiples of two, so no bit is lost.
+    void shiftRightOne() {
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            uint32_t next = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
+            limbs_[i] = (limbs_[i] >> 1) | (next << 31);
+        }
+        trim();
+    }
+
+    int bitLength() const {
+        if (limbs_.empty()) return 0;
+        return static_cast<int>(limbs_.size() - 1) * 32 + (32 - __builtin_clz(limbs_.back()));
+    }
+
+    bool isZero() const { return limbs_.empty(); }
+
+    // -1, 0, 1 as a <, ==, > b.
+    static int compare(const BigNat& a, const BigNat& b) {
+        if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+        for (std::size_t i = a.limbs_.size(); i-- > 0;) {
+            if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // *this -= b, with *this >= b.
+    void subtract(const BigNat& b) {
+        int64_t borrow = 0;
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            int64_t t = static_cast<int64_t>(limbs_[i]) - borrow -
+                        (i < b.limbs_.size() ? static_cast<int64_t>(b.limbs_[i]) : 0);
+            borrow = t < 0 ? 1 : 0;
+            if (t < 0) t += int64_t{1} << 32;
+            limbs_[i] = static_cast<uint32_t>(t);
+        }
+        trim();
+    }
+
+private:
+    void trim() {
+        while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+    }
+
+    std::vector<uint32_t> limbs_;
+};
+
+// significand * 2^binaryScale * 10^decimalScale, rounded once to a 64-bit
+// significand (nearest, ties to even), as an extended value. This is what a
+// single extended multiplication or division by an exact power of ten gives;
+// the power is formed exactly here, whatever its size. The result must lie
+// well inside the normal range (the callers ask for about 10^18).
+Extended scaleExactly(uint64_t significand, int binaryScale, int decimalScale) {
+    BigNat num(significand);
+    BigNat den(1);
+    if (decimalScale > 0) num.multiplyPow10(decimalScale);
+    else den.multiplyPow10(-decimalScale);
+    if (binaryScale > 0) num.shiftLeft(binaryScale);
+    else den.shiftLeft(-binaryScale);
+
+    // Align so that 2^64 <= num/den < 2^66: the quotient then carries the 64
+    // bits to keep and one or two bits below them. value = num/den * 2^-shift.
+    const int shift = 65 - (num.bitLength() - den.bitLength());
+    if (shift > 0) num.shiftLeft(shift);
+    else den.shiftLeft(-shift);
+
+    // Restoring binary long division for the 66 quotient bits.
+    unsigned __int128 quotient = 0;
+    BigNat step = den;
+    step.shiftLeft(65);
+    for (int bit = 65; bit >= 0; --bit) {
+        if (BigNat::compare(num, step) >= 0) {
+            num.subtract(step);
+            quotient |= static_cast<unsigned __int128>(1) << bit;
+        }
+        step.shiftRightOne();
+    }
+    const bool sticky = !num.isZero();
+
+    // Round the quotient to 64 bits, ties to even; the remainder is the
+    // sticky information below the last quotient bit.
+    const int dropped = (quotient >> 65) != 0 ? 2 : 1;
+    unsigned __int128 kept = quotient >> dropped;
+    const unsigned __int128 below = quotient & ((static_cast<unsigned __int128>(1) << dropped) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
+    if (below > half || (below == half && (sticky || (kept & 1) != 0))) ++kept;
+    int exponent = dropped - shift;
+    if ((kept >> 64) != 0) {  // carried out to 2^64
+        kept >>= 1;
+        ++exponent;
+    }
+    return std::ldexp(static_cast<Extended>(static_cast<uint64_t>(kept)), exponent);
+}
+
+// X = |v| * 10^t, one extended operation rounded to a 64-bit significand,
+// then rounded to an integer, ties to even. Within the exact powers this is
+// the plain extended multiplication (t >= 0) or division (t < 0); beyond them
+// the power is applied exactly, which is the same single rounding.
+// The caller keeps the result near 10^18, far below 2^64.
+uint64_t scaleToInteger(const Parts& p, int t) {
+    Extended scaled;
+    if (t >= 0 && t <= kMaxExactPow10) {
+        scaled = magnitude(p) * kPow10Ext[t];
+    } else if (t < 0 && -t <= kMaxExactPow10) {
+        scaled = magnitude(p) / kPow10Ext[-t];
+    } else {
+        scaled = scaleExactly(p.significand, p.exponent - 63, t);
+    }
+    return static_cast<uint64_t>(ext::roundToIntegral(scaled));
+}
+
+// The 18-digit decimal intermediate of a normal value:
+// 10^17 <= digits < 10^18 and |v| ~ 0.digits * 10^exponent.
+struct Decimal18 {
+    uint64_t digits;
+    int exponent;
+};
+
+Decimal18 toDecimal18(const Parts& p) {
+    int e = decimalExponentEstimate(p.exponent) + 1;
+    uint64_t x = scaleToInteger(p, 18 - e);
+    // 19728/65536 lies a little below log10 2, so for very small values the
+    // estimate can be one too high and X has only 17 digits: scale once more.
+    if (x < kPow10U64[17]) {
+        --e;
+        x = scaleToInteger(p, 18 - e);
+    }
+    // The estimate is often one too low: X has 19 digits. Divide by ten, again
+    // one extended division and a rounding to an integer, ties to even.
+    if (x >= kPow10U64[18]) {
+        x = static_cast<uint64_t>(ext::roundToIntegral(static_cast<Extended>(x) / 10.0L));
+        ++e;
+    }
+    return {x, e};
+}
+
+void appendDigits(std::string& out, uint64_t value) {
+    char buf[20];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) out.push_back(buf[--n]);
+}
+
+// Exactly `count` digits (count <= 19), with leading zeros.
+void appendDigitsPadded(std::string& out, uint64_t value, int count) {
+    char buf[20];
+    for (int i = count - 1; i >= 0; --i) {
+        buf[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buf, static_cast<std::size_t>(count));
+}
+
+std::string padLeft(std::string text, int width) {
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// FormatFixed helpers
+// ---------------------------------------------------------------------------
+
+constexpr int kMaxWidth = 255;
+constexpr int kMaxDecimals = 216;
+
+// Values from 2^120 on: " d.dddE+nnnn" with width - 8 significant digits
+// (at least 2, at most 18), the last one rounded half up from the 18-digit
+// intermediate.
+std::string formatFixedExponent(const Parts& p, int width) {
+    int digitCount = width - 8;
+    if (digitCount < 2) digitCount = 2;
+    if (digitCount > 18) digitCount = 18;
+
+    const Decimal18 d = toDecimal18(p);
+    uint64_t mantissa = d.digits;
+    int exponent = d.exponent - 1;  // |v| ~ m.mmm * 10^exponent
+    if (digitCount < 18) {
+        const int drop = 18 - digitCount;
+        const unsigned next = static_cast<unsigned>((mantissa / kPow10U64[drop - 1]) % 10);
+        mantissa /= kPow10U64[drop];
+        if (next >= 5) {
+            ++mantissa;
+            if (mantissa == kPow10U64[digitCount]) {
+                mantissa = kPow10U64[digitCount - 1];
+                ++exponent;
+            }
+        }
+    }
+
+    std::string text;
+    text.push_back(p.negative ? '-' : ' ');
+    std::string digits;
+    appendDigitsPadded(digits, mantissa, digitCount);
+    text.push_back(digits[0]);
+    text.push_back('.');
+    text.append(digits, 1, std::string::npos);
+    text.push_back('E');
+    text.push_back(exponent < 0 ? '-' : '+');
+    appendDigitsPadded(text, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent), 4);
+    return padLeft(std::move(text), width);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// FormatGeneral
+// ---------------------------------------------------------------------------
+
+std::string FormatGeneral(long double value) {
+    const Parts p = decompose(value);
+    switch (p.kind) {
+        case Kind::Zero:
+        case Kind::Tiny:
+            return "0";
+        case Kind::Infinite:
+            return "INF";
+        case Kind::NotANumber:
+            return "NAN";
+        case Kind::Normal:
+            break;
+    }
+
+    const Decimal18 d = toDecimal18(p);
+    int e = d.exponent;
+
+    // Round to 15 digits, half up, judged by the 16th digit alone.
+    uint64_t head = d.digits / 1000;
+    const unsigned sixteenth = static_cast<unsigned>((d.digits / 100) % 10);
+    if (sixteenth >= 5) {
+        ++head;
+        if (head == kPow10U64[15]) {  // carried out of the first digit
+            head = kPow10U64[14];
+            ++e;
+        }
+    }
+    std::string digits;
+    appendDigitsPadded(digits, head, 15);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int count = static_cast<int>(digits.size());
+    const char separator = gDecimalSeparator.load(std::memory_order_relaxed);
+
+    std::string text;
+    if (p.negative) text.push_back('-');
+    if (e >= 1 && e <= 15) {
+        if (count <= e) {
+            text += digits;
+            text.append(static_cast<std::size_t>(e - count), '0');
+        } else {
+            text.append(digits, 0, static_cast<std::size_t>(e));
+            text.push_back(separator);
+            text.append(digits, static_cast<std::size_t>(e), std::string::npos);
+        }
+    } else if (e >= -3 && e <= 0) {
+        text.push_back('0');
+        text.push_back(separator);
+        text.append(static_cast<std::size_t>(-e), '0');
+        text += digits;
+    } else {
+        text.push_back(digits[0]);
+        if (count > 1) {
+            text.push_back(separator);
+            text.append(digits, 1, std::string::npos);
+        }
+        text.push_back('E');
+        const int shown = e - 1;
+        if (shown < 0) text.push_back('-');
+        appendDigits(text, static_cast<uint64_t>(shown < 0 ? -shown : shown));
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// FormatFixed
+// ---------------------------------------------------------------------------
+
+std::string FormatFixed(long double value, int32_t width, int32_t decimals) {
+    width = width < 0 ? 0 : (width > kMaxWidth ? kMaxWidth : width);
+    const int p = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+
+    const Parts parts = decompose(value);
+    switch (parts.kind) {
+        case Kind::Infinite:
+            return padLeft(parts.negative ? "-Inf" : "+Inf", width);
+        case Kind::NotANumber:
+            return padLeft("Nan", width);
+        case Kind::Normal:
+            if (parts.exponent >= 120) return formatFixedExponent(parts, width);
+            break;
+        case Kind::Zero:
+        case Kind::Tiny:
+            break;
+    }
+
+    // I = |v| to `held` decimals: |v| ~ I / 10^held. held drops below 0 for
+    // values above about 10^17, whose I then stands for I * 10^-held.
+    uint64_t intermediate = 0;
+    int held = 17;
+    if (parts.kind == Kind::Normal) {
+        Extended reduced = magnitude(parts);
+        if (parts.exponent >= 4) {  // |v| >= 16: bring it below 16 first
+            int f = decimalExponentEstimate(parts.exponent);
+            reduced = reduced / kPow10Ext[f];
+            if (reduced >= 16.0L) {
+                reduced = reduced / 10.0L;
+                ++f;
+            }
+            held = 17 - f;
+        }
+        // One extended multiplication, then to an integer, ties to even.
+        // reduced < 16, so I < 1.6 * 10^18.
+        intermediate = static_cast<uint64_t>(ext::roundToIntegral(reduced * kPow10Ext[17]));
+    }
+
+    std::string text;
+    text.reserve(static_cast<std::size_t>(width > 64 + p ? width : 64 + p));
+    if (parts.negative) text.push_back('-');
+
+    if (p < held) {
+        // Round half up at decimal p, judged by decimal p+1 alone.
+        const int drop = held - p;  // 1 .. 17
+        const unsigned next = static_cast<unsigned>((intermediate / kPow10U64[drop - 1]) % 10);
+        uint64_t kept = intermediate / kPow10U64[drop];
+        if (next >= 5) ++kept;  // may carry into a new integer digit
+        appendDigits(text, kept / kPow10U64[p]);
+        if (p > 0) {
+            text.push_back('.');
+            appendDigitsPadded(text, kept % kPow10U64[p], p);
+        }
+    } else if (held >= 0) {
+        // All held decimals shown, the missing ones are zeros.
+        appendDigits(text, intermediate / kPow10U64[held]);
+        if (p > 0) {
+            text.push_back('.');
+            appendDigitsPadded(text, intermediate % kPow10U64[held], held);
+            text.append(static_cast<std::size_t>(p - held), '0');
+        }
+    } else {
+        // I counts units of 10^-held: the integer part ends in -held zeros.
+        appendDigits(text, intermediate);
+        text.append(static_cast<std::size_t>(-held), '0');
+        if (p > 0) {
+            text.push_back('.');
+            text.append(static_cast<std::size_t>(p), '0');
+        }
+    }
+    return padLeft(std::move(text), width);
+}
+
+// ---------------------------------------------------------------------------
+// FormatInteger
+// ---------------------------------------------------------------------------
+
+std::string FormatInteger(int32_t value) {
+    std::string text;
+    // The magnitude in unsigned arithmetic, so that -2^31 has one too.
+    uint32_t magnitude = static_cast<uint32_t>(value);
+    if (value < 0) {
+        text.push_back('-');
+        magnitude = 0u - magnitude;
+    }
+    appendDigits(text, magnitude);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// ParseIntLenient / ParseIntStrict
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A 1-based position as the 32-bit error position; a text longer than the
+// 32-bit range (never typed, but possible) saturates instead of wrapping.
+int32_t toPosition(std::size_t oneBased) {
+    constexpr std::size_t kMax = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(oneBased > kMax ? kMax : oneBased);
+}
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+int32_t ParseIntLenient(const std::string& text, int32_t& errorPos) {
+    const std::size_t length = text.size();
+    if (length == 0) {
+        errorPos = 1;
+        return 0;
+    }
+
+    std::size_t i = 0;
+    while (i < length && text[i] == ' ') ++i;
+
+    bool negative = false;
+    bool hex = false;
+    if (i < length) {
+        if (text[i] == '-') {
+            negative = true;
+            ++i;
+        } else if (text[i] == '+') {
+            ++i;
+        } else if (text[i] == '$') {
+            hex = true;
+            ++i;
+        }
+    }
+    if (i == length) {
+        // Nothing after the blanks, the sign or the "$".
+        errorPos = toPosition(hex ? length + 2 : length + 1);
+        return 0;
+    }
+
+    // The value as an unsigned 32-bit number; the checks before each digit
+    // keep value * base + digit below 2^32.
+    uint32_t value = 0;
+    for (; i < length; ++i) {
+        const char c = text[i];
+        if (hex) {
+            const int digit = hexDigitValue(c);
+            if (digit < 0 || value > 268435455u) break;
+            value = value * 16u + static_cast<uint32_t>(digit);
+        } else {
+            if (c < '0' || c > '9' || value > 214748364u) break;
+            value = value * 10u + static_cast<uint32_t>(c - '0');
+        }
+    }
+    if (i < length) {
+        // Stopped at character i: the digits before it, without the sign.
+        errorPos = toPosition(i + 1);
+        return static_cast<int32_t>(value);
+    }
+
+    if (hex) {
+        errorPos = 0;
+        return static_cast<int32_t>(value);  // all 32 bits as they stand
+    }
+    const uint32_t result = negative ? 0u - value : value;
+    errorPos = value > 2147483647u ? toPosition(length + 1) : 0;
+    return static_cast<int32_t>(result);
+}
+
+int32_t ParseIntStrict(const std::string& text) {
+    int32_t errorPos = 0;
+    const int32_t value = ParseIntLenient(text, errorPos);
+    if (errorPos != 0) throw EConvertError("'" + text + "' is not a valid integer value");
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Decimal separator
+// ---------------------------------------------------------------------------
+
+void SetDecimalSeparator(char separator) {
+    gDecimalSeparator.store(separator, std::memory_order_relaxed);
+}
+
+char GetDecimalSeparator() { return gDecimalSeparator.load(std::memory_order_relaxed); }

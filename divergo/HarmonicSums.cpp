@@ -1,0 +1,75 @@
+#include "divergo/HarmonicSums.h"
+
+#include "common/Extended.h"
+#include "common/NumberText.h"
+
+namespace divergo {
+
+// Neither computation can fail: every term lies in (0, 1], the single sum
+// stops near 15.4 and the double sums stay below 23 for any 32-bit n. So the
+// loops use plain extended arithmetic, without the checked operations.
+//
+// The roundings are the point of both computations. `1.0L / i` is one
+// extended division; `term + sum` widens the stored sum exactly and adds in
+// extended; the cast stores the result into a float or double variable,
+// which on x86-64 lives in an SSE register, so it is rounded to that format
+// there and then (to nearest, ties to even) and the next addition starts from
+// the rounded value. Adding straight in double would round only once and
+// changes the last digit (for n = 1000000 the left sum would read
+// 14.392726722865 instead of 14.3927267228648).
+
+StagnationState StagnationRun(const StagnationReport& report) {
+    int32_t i = 0;
+    float sum = 0.0f;
+    int32_t sinceReport = 0;
+    for (;;) {
+        ++i;
+        const float previous = sum;
+        const ext::Extended term = 1.0L / static_cast<ext::Extended>(i);
+        sum = static_cast<float>(term + previous);
+        if (++sinceReport == kReportInterval) {
+            sinceReport = 0;
+            if (report) report(StagnationState{i, sum});
+        }
+        // Compared after the store: the run ends with the first term whose
+        // addition rounds back to the previous sum, 1/2^21, an exact tie
+        // between the sum and the next single up that goes to the even one.
+        if (sum == previous) break;
+    }
+    return StagnationState{i, sum};
+}
+
+std::string StagnationTermsText(const StagnationState& state) {
+    return FormatInteger(state.terms);
+}
+
+std::string StagnationSumText(const StagnationState& state) {
+    return FormatFixed(state.sum, 10, 8);
+}
+
+namespace {
+
+// One step of the order-of-summation loops: the term 1/i and the addition in
+// extended, the result rounded to double.
+inline double addTerm(double sum, int64_t i) {
+    const ext::Extended term = 1.0L / static_cast<ext::Extended>(i);
+    return static_cast<double>(term + sum);
+}
+
+}  // namespace
+
+// The index is 64-bit so that `i <= n` can end the loop for
+// n = 2147483647 without the index passing the 32-bit range.
+double SumFromLeft(int32_t n) {
+    double sum = 0.0;
+    for (int64_t i = 1; i <= n; ++i) sum = addTerm(sum, i);
+    return sum;
+}
+
+double SumFromRight(int32_t n) {
+    double sum = 0.0;
+    for (int64_t i = n; i >= 1; --i) sum = addTerm(sum, i);
+    return sum;
+}
+
+}  // namespace divergo

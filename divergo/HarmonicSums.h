@@ -1,0 +1,51 @@
+#pragma once
+// The two computations of the harmonic-series window, without any toolkit:
+// the single-precision stagnation run and the sums of the first N terms in
+// both orders.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace divergo {
+
+// ---- Stagnation run ------------------------------------------------------
+
+// The run reports its progress every this many terms.
+inline constexpr int32_t kReportInterval = 10000;
+
+// Where the run stands: the number of the last term added and the running
+// sum, as stored in single precision.
+struct StagnationState {
+    int32_t terms = 0;
+    float sum = 0.0f;
+};
+
+// Called at every report with the state after the reported term. The window
+// shows the texts and lets the event loop run; the callback may run anything,
+// even another stagnation run, since the run keeps all its state in locals.
+using StagnationReport = std::function<void(const StagnationState&)>;
+
+// Adds 1/1 + 1/2 + ... into a single-precision sum until a term leaves the
+// stored sum unchanged, calling `report` after every 10000th term. Returns
+// the number of that last term and the sum: 2097152 and 16151932 * 2^-20.
+StagnationState StagnationRun(const StagnationReport& report);
+
+// The texts the window shows for a state: the term number and the sum with
+// 8 decimals in a field of at least 10 characters.
+std::string StagnationTermsText(const StagnationState& state);
+std::string StagnationSumText(const StagnationState& state);
+
+// ---- Order of summation --------------------------------------------------
+
+// 1/1 + 1/2 + ... + 1/n and 1/n + ... + 1/2 + 1/1. Each term and each
+// addition are extended operations, and the running sum is stored as a
+// double after every addition. n <= 0 adds no term and gives 0; every n up
+// to 2147483647 is summed without overflowing the term index.
+//
+// These are the plain reference loops: any faster way of forming the same
+// sums must give bit-identical doubles.
+double SumFromLeft(int32_t n);
+double SumFromRight(int32_t n);
+
+}  // namespace divergo

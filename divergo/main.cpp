@@ -1,0 +1,11 @@
+// divergo: the harmonic series in single and double precision.
+
+#include "divergo/SeriesLab.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    divergo::TForm1 form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into fuzz/corpus/ (run once;
+the files are kept in the repository)."""
+import os
+import struct
+from fractions import Fraction
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def ext80(value):
+    """The 80-bit extended pattern nearest to value (a Fraction, float or int)."""
+    if value == 0:
+        return bytes(10)
+    v = Fraction(value)
+    sign = 0x8000 if v < 0 else 0
+    v = abs(v)
+    e = v.numerator.bit_length() - v.denominator.bit_length()
+    while Fraction(2) ** e > v:
+        e -= 1
+    while Fraction(2) ** (e + 1) <= v:
+        e += 1
+    m = v / Fraction(2) ** (e - 63)
+    mi = int(m)
+    rem = m - mi
+    if rem > Fraction(1, 2) or (rem == Fraction(1, 2) and mi & 1):
+        mi += 1
+    if mi == 1 << 64:
+        mi >>= 1
+        e += 1
+    return struct.pack('<QH', mi, (e + 16383) | sign)
+
+
+def special(mantissa, exponent):
+    return struct.pack('<QH', mantissa, exponent)
+
+
+def write(target, name, data):
+    d = os.path.join(HERE, 'corpus', target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+texts = ['10', '  42', '+7', '-7', '$1F', '', 'abc', '-', '12abc', '42 ', '3.5', '-12x',
+         '99999999999', '2147483647', '2147483648', '-2147483647', '-2147483648', '$FFFFFFFF',
+         '$', '-$1', ' 1000000', '1e6', '\t5', '$123456789']
+for i, t in enumerate(texts):
+    write('FuzzParseInt', f'seed{i:02}', t.encode())
+
+for i, v in enumerate([0, 1, -1, 2147483647, -2147483648, 1000000, -1000000]):
+    write('FuzzFormatInteger', f'seed{i:02}', struct.pack('<i', v))
+
+values = [0, 10, 10000, Fraction(-5, 2), 123.456, 2.718281828459045, 1 / 3, 0.0001, 0.00001,
+          999999999999999, Fraction(1999999999999999, 2), 10**15, 10**16, Fraction(25 * 10**19),
+          1234567890123456789, Fraction(1000000000000005, 10**15), Fraction(99999999999999995, 10**16),
+          Fraction(1, 10**20), 10**50, Fraction(1, 10**4930), Fraction(15403682708740234375, 10**18)]
+specials = [special(0x8000000000000000, 0x7FFF), special(0xC000000000000000, 0x7FFF),
+            special(0x0000000000000001, 0x0000), special(0x4000000000000000, 0x3FFF),
+            special(0x8000000000000000, 0x0000), special(0xFFFFFFFFFFFFFFFF, 0x7FFE),
+            special(0x8000000000000000, 0x8000)]
+patterns = [ext80(v) for v in values] + specials
+for i, p in enumerate(patterns):
+    write('FuzzFormatGeneral', f'seed{i:02}', p + bytes([i & 1]))
+
+fixed = [(Fraction(15403682708740234375, 10**18), 10, 8), (9.787612915039062, 10, 8), (1, 10, 8),
+         (0.5, 12, 8), (9.999999996, 10, 8), (3.141592653589793, 18, 17), (0, 18, 17),
+         (Fraction(-1, 10**10), 10, 8), (10**36, 255, 216), (Fraction(2**120), 30, 5),
+         (-(10**40), 12, 3), (16, 0, 0), (Fraction(-1, 3), 300, 300)]
+for i, (v, w, d) in enumerate(fixed):
+    write('FuzzFormatFixed', f'seed{i:02}', ext80(v) + struct.pack('<ii', w | 0x80 if i % 2 else w, d))
+for i, p in enumerate(specials):
+    write('FuzzFormatFixed', f'special{i:02}', p + struct.pack('<ii', 12, 8))

@@ -1,0 +1,605 @@
+#include "common/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/Exceptions.h"
+
+namespace {
+
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+// Puts the process-wide separator back, whatever a test set.
+class SeparatorGuard {
+public:
+    SeparatorGuard() : saved_(GetDecimalSeparator()) {}
+    ~SeparatorGuard() { SetDecimalSeparator(saved_); }
+
+private:
+    char saved_;
+};
+
+std::string withSeparator(std::string text, char separator) {
+    for (char& c : text) {
+        if (c == '.') c = separator;
+    }
+    return text;
+}
+
+// Reads a text back in the C locale (the test process never changes it).
+// Only the tests do this; the formatting itself uses no library conversion.
+long double readBack(const std::string& text) {
+    char* end = nullptr;
+    const long double r = std::strtold(text.c_str(), &end);
+    EXPECT_EQ(*end, '\0') << "not read to the end: \"" << text << '"';
+    return r;
+}
+
+// 10^n, close enough for a tolerance (subnormal for the smallest n).
+long double tenToThe(int n) { return std::pow(10.0L, static_cast<long double>(n)); }
+
+// An 80-bit value from its encoding: sign+exponent field and significand.
+long double fromBits(uint16_t signExponent, uint64_t significand) {
+    long double v = 0;
+    unsigned char bytes[sizeof v] = {};
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &signExponent, 2);
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// FormatGeneral
+// ---------------------------------------------------------------------------
+
+struct GeneralCase {
+    long double value;
+    const char* text;  // with "." as the separator
+};
+
+const GeneralCase kGeneralCases[] = {
+    {0.0L, "0"},
+    {10.0L, "10"},
+    {10000.0L, "10000"},
+    {-2.5L, "-2.5"},
+    {123.456, "123.456"},
+    {2.718281828459045, "2.71828182845905"},
+    {1.0 / 3.0, "0.333333333333333"},
+    {0.0001, "0.0001"},
+    {0.00001, "1E-5"},
+    {999999999999999.0L, "999999999999999"},
+    {999999999999999.5L, "1E15"},
+    {1e15L, "1E15"},
+    {1e16L, "1E16"},
+    {2.5e20L, "2.5E20"},
+    {1234567890123456789.0, "1.23456789012346E18"},
+    // Half up at the 16th digit, not half to even.
+    {1.000000000000005L, "1.00000000000001"},
+    // A carry through all 15 digits.
+    {9.9999999999999995L, "10"},
+    // The 16th digit is judged after the rounding to 18 digits: ...4997 rounds
+    // to ...500 first, so the 15th digit goes up; ...4994 stays below.
+    {1.000000000000004997L, "1.00000000000001"},
+    {1.000000000000004994L, "1"},
+    // The 17th and 18th digits take no part.
+    {2.00000000000000499L, "2"},
+    // Zero of either sign and values below the normal range.
+    {-0.0L, "0"},
+    {std::numeric_limits<long double>::denorm_min(), "0"},
+    {-std::numeric_limits<long double>::denorm_min(), "0"},
+    {LDBL_MIN / 2, "0"},
+    // Around the switch to the exponent form below 0.0001.
+    {0.0000999999999999994L, "9.99999999999994E-5"},
+    {0.000099999999999999951L, "0.0001"},
+    {0.001, "0.001"},
+    {0.0012345, "0.0012345"},
+    {0.5L, "0.5"},
+    {-1.5e-7, "-1.5E-7"},
+    // Integer digits filled up with zeros; fraction only when digits remain.
+    {100.0L, "100"},
+    {1e14L, "100000000000000"},
+    {123456789.125L, "123456789.125"},
+    {-99999999999999.9L, "-99999999999999.9"},
+    {123456789012345678.0L, "1.23456789012346E17"},
+    {1.23456789012345e20L, "1.23456789012345E20"},
+    // A single-precision value widened exactly.
+    {0.1f, "0.100000001490116"},
+    // Far outside the programs' range: powers of ten beyond 10^27.
+    {1e45L, "1E45"},
+    {1e100L, "1E100"},
+    {-1e-100L, "-1E-100"},
+    {1e-10L, "1E-10"},
+    {LDBL_MAX, "1.18973149535723E4932"},
+    {LDBL_MIN, "3.36210314311209E-4932"},
+    {DBL_MAX, "1.79769313486232E308"},
+    {DBL_MIN, "2.2250738585072E-308"},
+    // Not finite.
+    {kInf, "INF"},
+    {-kInf, "INF"},
+    {kNaN, "NAN"},
+};
+
+TEST(FormatGeneral, TableWithPointAndComma) {
+    SeparatorGuard guard;
+    for (char separator : {'.', ','}) {
+        SetDecimalSeparator(separator);
+        for (const GeneralCase& c : kGeneralCases) {
+            EXPECT_EQ(FormatGeneral(c.value), withSeparator(c.text, separator))
+                << "value " << static_cast<double>(c.value) << ", separator '" << separator
+                << "'";
+        }
+    }
+}
+
+TEST(FormatGeneral, SeparatorChangeAffectsLaterCallsOnly) {
+    SeparatorGuard guard;
+    EXPECT_EQ(GetDecimalSeparator(), '.');
+    const std::string before = FormatGeneral(2.718281828459045);
+    SetDecimalSeparator(',');
+    EXPECT_EQ(GetDecimalSeparator(), ',');
+    EXPECT_EQ(before, "2.71828182845905");
+    EXPECT_EQ(FormatGeneral(2.718281828459045), "2,71828182845905");
+    // FormatFixed keeps "." whatever the separator.
+    EXPECT_EQ(FormatFixed(0.5L, 12, 8), "  0.50000000");
+}
+
+// Invalid 80-bit encodings (which the x87 refuses as operands) and
+// pseudo-denormals still give a definite text.
+TEST(FormatGeneral, UnusualEncodings) {
+    const long double unnormal = fromBits(0x3FFF, 0x4000000000000000ULL);
+    const long double pseudoInfinity = fromBits(0x7FFF, 0);
+    const long double pseudoDenormal = fromBits(0x0000, 0x8000000000000001ULL);
+    EXPECT_EQ(FormatGeneral(unnormal), "NAN");
+    EXPECT_EQ(FormatGeneral(pseudoInfinity), "NAN");
+    EXPECT_EQ(FormatGeneral(pseudoDenormal), "0");
+    EXPECT_EQ(FormatFixed(unnormal, 5, 2), "  Nan");
+    EXPECT_EQ(FormatFixed(pseudoDenormal, 0, 3), "0.000");
+}
+
+// Splits a FormatGeneral text (separator ".") into its digits and the decimal
+// exponent E with value = 0.digits * 10^E, checking its form on the way.
+struct GeneralParts {
+    std::string digits;
+    int exponent = 0;
+    bool exponentForm = false;
+};
+
+GeneralParts checkGeneralForm(const std::string& text) {
+    GeneralParts parts;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    const std::size_t e = text.find('E');
+    const std::string mantissa = text.substr(i, e == std::string::npos ? std::string::npos : e - i);
+    const std::size_t dot = mantissa.find('.');
+    const std::string intPart = mantissa.substr(0, dot);
+    const std::string fracPart = dot == std::string::npos ? "" : mantissa.substr(dot + 1);
+    EXPECT_FALSE(intPart.empty()) << text;
+    if (dot != std::string::npos) {
+        EXPECT_FALSE(fracPart.empty()) << text;
+        EXPECT_NE(fracPart.back(), '0') << "trailing zero: " << text;
+    }
+    for (char c : intPart + fracPart) EXPECT_TRUE(c >= '0' && c <= '9') << text;
+
+    if (e != std::string::npos) {
+        parts.exponentForm = true;
+        EXPECT_EQ(intPart.size(), 1u) << text;
+        EXPECT_NE(intPart, "0") << text;
+        std::string exp = text.substr(e + 1);
+        const bool negative = !exp.empty() && exp[0] == '-';
+        if (negative) exp.erase(0, 1);
+        EXPECT_FALSE(exp.empty()) << text;
+        EXPECT_TRUE(exp.size() == 1 || exp[0] != '0') << "leading zero in exponent: " << text;
+        const int shown = std::atoi(exp.c_str());
+        parts.digits = intPart + fracPart;
+        parts.exponent = (negative ? -shown : shown) + 1;
+        EXPECT_TRUE(parts.exponent > 15 || parts.exponent < -3) << text;
+    } else if (intPart == "0") {
+        std::size_t zeros = 0;
+        while (zeros < fracPart.size() && fracPart[zeros] == '0') ++zeros;
+        EXPECT_LE(zeros, 3u) << text;
+        parts.digits = fracPart.substr(zeros);
+        parts.exponent = -static_cast<int>(zeros);
+    } else {
+        EXPECT_NE(intPart[0], '0') << text;
+        EXPECT_LE(intPart.size(), 15u) << text;
+        parts.digits = intPart + fracPart;
+        parts.exponent = static_cast<int>(intPart.size());
+    }
+    while (parts.digits.size() > 1 && parts.digits.back() == '0') parts.digits.pop_back();
+    EXPECT_LE(parts.digits.size(), 15u) << "more than 15 significant digits: " << text;
+    return parts;
+}
+
+// The text read back lies within half a unit of the 15th digit of the value,
+// plus the few units of the 18th digit that the intermediate may carry.
+void expectGeneralReadsBack(long double v) {
+    const std::string text = FormatGeneral(v);
+    const GeneralParts parts = checkGeneralForm(text);
+    EXPECT_EQ(text[0] == '-', std::signbit(v)) << text;
+    const long double r = readBack(text);
+    const long double unit15 = tenToThe(parts.exponent - 15);
+    const long double tolerance = unit15 / 2 + 2 * tenToThe(parts.exponent - 18);
+    EXPECT_LE(std::fabs(r - v), tolerance)
+        << "value " << static_cast<double>(v) << " text " << text;
+}
+
+TEST(FormatGeneral, RandomDoublesReadBackWithinHalfUnitOf15thDigit) {
+    std::mt19937_64 rng(20240611);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-11, 46);
+    for (int i = 0; i < 200000; ++i) {
+        double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (rng() & 1) v = -v;
+        expectGeneralReadsBack(v);
+    }
+}
+
+TEST(FormatGeneral, RandomBitPatternsOverTheWholeExtendedRange) {
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const uint16_t field = static_cast<uint16_t>(1 + rng() % 0x7FFE);
+        const uint64_t significand = rng() | (1ULL << 63);
+        const uint16_t sign = (rng() & 1) ? 0x8000 : 0;
+        expectGeneralReadsBack(fromBits(static_cast<uint16_t>(sign | field), significand));
+    }
+}
+
+// Values at the ends of the binades and at powers of ten, where the first
+// estimate of the decimal exponent is most often off by one.
+TEST(FormatGeneral, BinadeEndsAndPowersOfTen) {
+    for (int k = -16382; k <= 16383; k += 7) {
+        expectGeneralReadsBack(std::ldexp(1.0L, k));
+        expectGeneralReadsBack(std::nextafter(std::ldexp(1.0L, k + 1), 0.0L));
+    }
+    for (int n = -4900; n <= 4900; n += 13) {
+        const long double p = tenToThe(n);
+        expectGeneralReadsBack(p);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// FormatFixed
+// ---------------------------------------------------------------------------
+
+struct FixedCase {
+    long double value;
+    int32_t width;
+    int32_t decimals;
+    const char* text;
+};
+
+const FixedCase kFixedCases[] = {
+    {15.403682708740234375f, 10, 8, "15.40368271"},
+    {9.787612915039062f, 10, 8, "9.78761292"},
+    {1.0L, 10, 8, "1.00000000"},
+    {0.5L, 12, 8, "  0.50000000"},
+    {9.999999996L, 10, 8, "10.00000000"},
+    {ext::kPi, 18, 17, "3.14159265358979324"},
+    {3.141592653589793, 18, 17, "3.14159265358979312"},
+    {0.0L, 18, 17, "0.00000000000000000"},
+    // The sign bit stays when the value rounds to zero.
+    {-0.0L, 10, 8, "-0.00000000"},
+    {-0.0000000001L, 10, 8, "-0.00000000"},
+    {-std::numeric_limits<long double>::denorm_min(), 0, 2, "-0.00"},
+    // Half up at the last decimal kept, carrying into the integer part.
+    {2.5L, 0, 0, "3"},
+    {-2.5L, 0, 0, "-3"},
+    {0.49999999999999999L, 0, 0, "0"},
+    {9.5L, 1, 0, "10"},
+    {0.125L, 0, 2, "0.13"},
+    {-0.125L, 6, 2, " -0.13"},
+    // More decimals than the intermediate holds: zeros.
+    {1.5L, 0, 20, "1.50000000000000000000"},
+    // Values of 16 and more are first brought below 16.
+    {16.0L, 0, 1, "16.0"},
+    {16000.0L, 0, 2, "16000.00"},
+    {123.456, 0, 2, "123.46"},
+    {-1234567.891L, 12, 1, "  -1234567.9"},
+    {1e20L, 0, 2, "100000000000000000000.00"},
+    {0x1p100L, 0, 0, "1267650600228229400000000000000"},
+    // Not finite: padded on the left to the width.
+    {kInf, 10, 8, "      +Inf"},
+    {-kInf, 10, 8, "      -Inf"},
+    {kNaN, 10, 8, "       Nan"},
+    {kInf, 0, 0, "+Inf"},
+    // Negative width and decimals count as zero.
+    {2.5L, -5, -3, "3"},
+    // From 2^120 on: the exponent form with width - 8 significant digits
+    // (at least 2, at most 18).
+    {0x1p120L, 10, 3, " 1.3E+0036"},
+    {0x1p120L, 0, 3, " 1.3E+0036"},
+    {0x1p120L, 30, 3, "     1.32922799578491587E+0036"},
+    {-1e40L, 12, 0, "-1.000E+0040"},
+    {9.99e200L, 10, 0, " 1.0E+0201"},
+    {LDBL_MAX, 20, 0, " 1.18973149536E+4932"},
+    {-kInf, 3, 0, "-Inf"},
+};
+
+TEST(FormatFixed, Table) {
+    for (const FixedCase& c : kFixedCases) {
+        EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
+            << "value " << static_cast<double>(c.value) << ", width " << c.width << ", decimals "
+            << c.decimals;
+    }
+}
+
+TEST(FormatFixed, WidthAndDecimalsAreCapped) {
+    const std::string wide = FormatFixed(1.0L, 1000, 0);
+    EXPECT_EQ(wide.size(), 255u);
+    EXPECT_EQ(wide, std::string(254, ' ') + "1");
+
+    const std::string manyDecimals = FormatFixed(1.0L, 0, 1000);
+    EXPECT_EQ(manyDecimals, "1." + std::string(216, '0'));
+
+    // The longest text: sign, 37 integer digits, 216 decimals.
+    const std::string longest = FormatFixed(-0x1.fffffffffffffffep119L, 255, 216);
+    EXPECT_EQ(longest.size(), 255u);
+    EXPECT_EQ(longest.substr(0, 1), "-");
+    EXPECT_EQ(longest.find('.'), 38u);
+
+    // The exponent form is at most 26 characters before padding.
+    EXPECT_EQ(FormatFixed(LDBL_MAX, 1000, 1000).size(), 255u);
+    EXPECT_EQ(FormatFixed(-LDBL_MAX, 1000, 0).find_first_not_of(' '), 255u - 26u);
+}
+
+// The form of a FormatFixed text, and its value read back, for values across
+// the ordinary range and widths and decimals around the text's length.
+TEST(FormatFixed, RandomValuesKeepFormAndValue) {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-20, 35);
+    std::uniform_int_distribution<int> widthDist(0, 45);
+    std::uniform_int_distribution<int> decimalsDist(0, 25);
+    for (int i = 0; i < 200000; ++i) {
+        long double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (rng() % 3 == 0) v = static_cast<float>(v);
+        if (rng() & 1) v = -v;
+        const int width = widthDist(rng);
+        const int p = decimalsDist(rng);
+        const std::string text = FormatFixed(v, width, p);
+        SCOPED_TRACE("value " + std::to_string(static_cast<double>(v)) + " width " +
+                     std::to_string(width) + " decimals " + std::to_string(p) + " text \"" +
+                     text + "\"");
+
+        const std::size_t start = text.find_first_not_of(' ');
+        ASSERT_NE(start, std::string::npos);
+        if (start > 0) {
+            ASSERT_EQ(text.size(), static_cast<std::size_t>(width));
+        }
+        ASSERT_GE(text.size(), static_cast<std::size_t>(width));
+        const std::string body = text.substr(start);
+        ASSERT_EQ(body[0] == '-', std::signbit(v));
+
+        const std::string number = body.substr(body[0] == '-' ? 1 : 0);
+        const std::size_t dot = number.find('.');
+        if (p == 0) {
+            ASSERT_EQ(dot, std::string::npos);
+        } else {
+            ASSERT_NE(dot, std::string::npos);
+            ASSERT_EQ(number.size() - dot - 1, static_cast<std::size_t>(p));
+        }
+        const std::string intPart = number.substr(0, dot);
+        ASSERT_FALSE(intPart.empty());
+        ASSERT_TRUE(intPart == "0" || intPart[0] != '0');
+        for (std::size_t j = 0; j < number.size(); ++j) {
+            if (j != dot) {
+                ASSERT_TRUE(number[j] >= '0' && number[j] <= '9');
+            }
+        }
+
+        // Rounded half up at decimal p from an intermediate that holds about
+        // 18 significant digits.
+        const long double r = readBack(body);
+        const long double magnitude = std::fabs(v);
+        const long double tolerance =
+            tenToThe(-p) / 2 + 3e-17L * (magnitude > 1 ? magnitude : 1.0L);
+        ASSERT_LE(std::fabs(r - v), tolerance);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// FormatInteger and the integer readers
+// ---------------------------------------------------------------------------
+
+TEST(FormatInteger, Table) {
+    const struct {
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {-1, "-1"},
+        {42, "42"},
+        {-1000, "-1000"},
+        {1000000, "1000000"},
+        {2147483647, "2147483647"},
+        {-2147483647 - 1, "-2147483648"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatInteger(c.value), c.text);
+}
+
+struct LenientCase {
+    const char* text;
+    int32_t value;
+    int32_t errorPos;
+};
+
+const LenientCase kLenientCases[] = {
+    {"10", 10, 0},
+    {"  42", 42, 0},
+    {"+7", 7, 0},
+    {"-7", -7, 0},
+    {"$1F", 31, 0},
+    {"", 0, 1},
+    {"abc", 0, 1},
+    {"-", 0, 2},
+    {"12abc", 12, 3},
+    {"42 ", 42, 3},
+    {"3.5", 3, 2},
+    {"-12x", 12, 4},
+    {"99999999999", 999999999, 10},
+    {"2147483647", 2147483647, 0},
+    {"2147483648", -2147483647 - 1, 11},
+    {"-2147483647", -2147483647, 0},
+    {"-2147483648", -2147483647 - 1, 12},
+    // Blanks and signs alone.
+    {" ", 0, 2},
+    {"   ", 0, 4},
+    {"+", 0, 2},
+    {"  -", 0, 4},
+    {"- 5", 0, 2},
+    {"\t5", 0, 1},
+    {" +7 ", 7, 4},
+    {"  -7", -7, 0},
+    {"0", 0, 0},
+    {"-0", 0, 0},
+    {"007", 7, 0},
+    {"1e6", 1, 2},
+    {"1-", 1, 2},
+    {"12 34", 12, 3},
+    // Decimal overflow: stops before the digit that could overflow, or
+    // checks the range at the end.
+    {"21474836470", 2147483647, 11},
+    {"2147483649", -2147483647, 11},
+    {"-2147483649", 2147483647, 12},
+    {"-99999999999", 999999999, 11},
+    // Hexadecimal.
+    {"$", 0, 3},
+    {"  $", 0, 5},
+    {"  $a", 10, 0},
+    {"$ffffffff", -1, 0},
+    {"$FFFFFFFF", -1, 0},
+    {"$7FFFFFFF", 2147483647, 0},
+    {"$80000000", -2147483647 - 1, 0},
+    {"$00000000000001", 1, 0},
+    {"$100000000", 268435456, 10},
+    {"$FFFFFFFFF", -1, 10},
+    {"$1G", 1, 3},
+    {"$-1", 0, 2},
+    {"-$1", 0, 2},
+    {"+$1", 0, 2},
+    {"$ 1", 0, 2},
+};
+
+TEST(ParseIntLenient, Table) {
+    for (const LenientCase& c : kLenientCases) {
+        int32_t errorPos = -99;
+        const int32_t value = ParseIntLenient(c.text, errorPos);
+        EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(errorPos, c.errorPos) << '"' << c.text << '"';
+    }
+}
+
+// A zero byte is an ordinary character that stops reading.
+TEST(ParseIntLenient, EmbeddedZeroByte) {
+    int32_t errorPos = 0;
+    EXPECT_EQ(ParseIntLenient(std::string("12\0" "3", 4), errorPos), 12);
+    EXPECT_EQ(errorPos, 3);
+}
+
+TEST(ParseIntStrict, AcceptsWhatLenientReadsToTheEnd) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"10", 10},
+        {"  42", 42},
+        {"+7", 7},
+        {"-7", -7},
+        {"$1F", 31},
+        {"$FFFFFFFF", -1},
+        {"$80000000", -2147483647 - 1},
+        {"2147483647", 2147483647},
+        {"-2147483647", -2147483647},
+        {"0", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseIntStrict(c.text), c.value) << c.text;
+}
+
+TEST(ParseIntStrict, RefusesWithTheTextUnchangedInTheMessage) {
+    const char* refused[] = {
+        "",  "  x", "1e6", "42 ", " 42 ", "3.5", "-2147483648", "2147483648", "$",
+        "-", "+",   "\t5", "abc", "$FFFFFFFFF", "-$1", "1,000", "99999999999",
+    };
+    for (const char* text : refused) {
+        try {
+            ParseIntStrict(text);
+            ADD_FAILURE() << "accepted \"" << text << '"';
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(), "'" + std::string(text) + "' is not a valid integer value");
+            EXPECT_STREQ(e.what(), e.message().c_str());
+        }
+    }
+}
+
+TEST(ParseIntStrict, ErrorIsAnException) {
+    EXPECT_THROW(ParseIntStrict("  x"), Exception);
+    try {
+        ParseIntStrict("  x");
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "'  x' is not a valid integer value");
+    }
+}
+
+// Every 32-bit value but the smallest survives FormatInteger and
+// ParseIntStrict; the smallest is refused by the decimal reader.
+TEST(IntegerText, RoundTripOverTheWholeRange) {
+    std::vector<int32_t> values;
+    for (int32_t v = -1000; v <= 1000; ++v) values.push_back(v);
+    for (int bit = 0; bit < 31; ++bit) {
+        const int32_t p = static_cast<int32_t>(1u << bit);
+        for (int32_t d : {-1, 0, 1}) {
+            values.push_back(p + d);
+            values.push_back(-p - d);
+        }
+    }
+    for (int64_t p = 10; p <= 1000000000; p *= 10) {
+        for (int64_t d : {-1, 0, 1}) {
+            values.push_back(static_cast<int32_t>(p + d));
+            values.push_back(static_cast<int32_t>(-p - d));
+        }
+    }
+    values.push_back(2147483647);
+    values.push_back(-2147483647);
+    values.push_back(214748364);
+    values.push_back(214748365);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 100000; ++i) values.push_back(static_cast<int32_t>(rng()));
+
+    for (int32_t v : values) {
+        if (v == std::numeric_limits<int32_t>::min()) continue;
+        const std::string text = FormatInteger(v);
+        ASSERT_EQ(ParseIntStrict(text), v) << text;
+        ASSERT_EQ(ParseIntStrict("  " + text), v) << text;
+    }
+
+    const std::string minText = FormatInteger(std::numeric_limits<int32_t>::min());
+    EXPECT_THROW(ParseIntStrict(minText), EConvertError);
+    int32_t errorPos = 0;
+    EXPECT_EQ(ParseIntLenient(minText, errorPos), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(errorPos, 12);
+}
+
+// "$" with eight hexadecimal digits reaches every 32-bit pattern.
+TEST(IntegerText, HexadecimalCoversAll32Bits) {
+    const char* digitsUpper = "0123456789ABCDEF";
+    const char* digitsLower = "0123456789abcdef";
+    std::mt19937 rng(9);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t bits = i < 2 ? (i == 0 ? 0u : 0xFFFFFFFFu) : rng();
+        const char* digits = (i & 1) ? digitsUpper : digitsLower;
+        std::string text = "$";
+        for (int shift = 28; shift >= 0; shift -= 4) text.push_back(digits[(bits >> shift) & 15]);
+        ASSERT_EQ(ParseIntStrict(text), static_cast<int32_t>(bits)) << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The sequence (1+1/n)^n and the two limit tables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/NumberText.h"
+#include "eulerlim/LimitTables.h"
+
+namespace {
+
+using eulerlim::EulerTerm;
+
+// n, the term stored as a double (shortest decimal that identifies it).
+struct TermCase {
+    double n;
+    double value;
+};
+
+TEST(EulerTerm, StoredDoublesOfBothTables) {
+    const TermCase cases[] = {
+        {10, 2.5937424601},           // 1.1^10 rounded to double
+        {1e4, 2.718145926825226},
+        {1e7, 2.7182816925435587},
+        {1e10, 2.718281829250081},
+        {1e13, 2.718281228163845},
+        {1e16, 2.717288214505591},    // 1 + 1e-16 is 1 in double, not in extended
+        {1e19, 2.957079637858424},    // 1 + 1e-19 rounds up to 1 + 2^-63
+        {1e22, 1},
+        {4e16, 2.7231867870103414},   // n*k = 9.24e18 for these four
+        {7e16, 2.7231867870103414},
+        {2.2e17, 2.7231867870103414},
+        {2.8e17, 2.7231867870103414},
+        {1e17, 2.7114024186336296},
+        {1.3e17, 2.720235901946842},
+        {1.84e19, 7.351703075772296},
+        {1.843e19, 7.3756542037927},  // the largest of table 2
+        {1.846e19, 1},                // above 2^64: s = 1
+        {2.395e19, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ext::toDouble(EulerTerm(c.n)), c.value) << c.n;
+    }
+}
+
+TEST(EulerTerm, IsExactlyOneOnceTheIncrementVanishes) {
+    EXPECT_EQ(EulerTerm(18446744073709551616.0L * 2), 1.0L);
+    EXPECT_EQ(EulerTerm(1e40L), 1.0L);
+    EXPECT_EQ(EulerTerm(1.0L), 2.0L);
+}
+
+class LimitTables : public ::testing::TestWithParam<char> {
+protected:
+    void SetUp() override { SetDecimalSeparator(GetParam()); }
+    void TearDown() override { SetDecimalSeparator('.'); }
+    // The expected text with "." read as the separator under test.
+    std::string text(std::string s) const {
+        for (char& c : s) if (c == '.') c = GetParam();
+        return s;
+    }
+};
+
+TEST_P(LimitTables, Table1HoldsEveryRow) {
+    const char* expected[15][2] = {
+        {"n", "e"},
+        {"10", "2.5937424601"},
+        {"10000", "2.71814592682523"},
+        {"10000000", "2.71828169254356"},
+        {"10000000000", "2.71828182925008"},
+        {"10000000000000", "2.71828122816384"},
+        {"1E16", "2.71728821450559"},
+        {"1E19", "2.95707963785842"},
+        {"1E22", "1"},
+        {"1E25", "1"}, {"1E28", "1"}, {"1E31", "1"}, {"1E34", "1"}, {"1E37", "1"}, {"1E40", "1"},
+    };
+    const eulerlim::Table table = eulerlim::LimitTable1();
+    ASSERT_EQ(table.size(), 15u);
+    for (int r = 0; r < 15; ++r) {
+        EXPECT_EQ(table[r][0], text(expected[r][0])) << "row " << r;
+        EXPECT_EQ(table[r][1], text(expected[r][1])) << "row " << r;
+    }
+}
+
+TEST_P(LimitTables, Table2HoldsTheSawtoothAndEndsAtOne) {
+    const struct { int row; const char* n; const char* value; } expected[] = {
+        {0, "n", "e"},
+        {1, "1E16", "2.71728821450559"},
+        {2, "4E16", "2.72318678701034"},
+        {3, "7E16", "2.72318678701034"},
+        {4, "1E17", "2.71140241863363"},
+        {5, "1.3E17", "2.72023590194684"},
+        {8, "2.2E17", "2.72318678701034"},
+        {10, "2.8E17", "2.72318678701034"},
+        {614, "1.84E19", "7.3517030757723"},
+        {615, "1.843E19", "7.3756542037927"},
+        {616, "1.846E19", "1"},
+        {799, "2.395E19", "1"},
+    };
+    const eulerlim::Table table = eulerlim::LimitTable2();
+    ASSERT_EQ(table.size(), 800u);
+    for (const auto& e : expected) {
+        EXPECT_EQ(table[e.row][0], text(e.n)) << "row " << e.row;
+        EXPECT_EQ(table[e.row][1], text(e.value)) << "row " << e.row;
+    }
+    for (int r = 616; r < 800; ++r) EXPECT_EQ(table[r][1], "1") << "row " << r;
+}
+
+TEST_P(LimitTables, EveryRunGivesTheSameTexts) {
+    EXPECT_EQ(eulerlim::LimitTable1(), eulerlim::LimitTable1());
+    EXPECT_EQ(eulerlim::LimitTable2(), eulerlim::LimitTable2());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, LimitTables, ::testing::Values('.', ','));
+
+}  // namespace
