@@ -173,8 +173,19 @@ void StringGrid::paintEvent(QPaintEvent*) {
         painter.setPen(text);
         painter.save();
         painter.setClipRect(rect);
-        painter.drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
-                         cells_[row][col]);
+        // A text wider than its cell is narrowed to fit rather than cut: the
+        // grids show numbers whose last digits matter.
+        const QRect textRect = rect.adjusted(2, 2, -2, -2);
+        const QString& content = cells_[row][col];
+        const int needed = painter.fontMetrics().horizontalAdvance(content);
+        if (needed > textRect.width() && textRect.width() > 0) {
+            painter.translate(textRect.left(), 0);
+            painter.scale(double(textRect.width()) / needed, 1.0);
+            painter.drawText(QRect(0, textRect.top(), needed, textRect.height()),
+                             Qt::AlignLeft | Qt::AlignTop, content);
+        } else {
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, content);
+        }
         painter.restore();
         if (isCurrent && hasFocus()) {
             painter.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));

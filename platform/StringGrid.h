@@ -3,7 +3,8 @@
 // One fixed row and one fixed column (row 0 and column 0) stay in place
 // while the rest scrolls cell by cell; scroll bars appear where the cells do
 // not fit. Cells show thin grid lines, can be selected (a range, by mouse
-// drag or Shift with the arrow keys) and cannot be edited.
+// drag or Shift with the arrow keys) and cannot be edited. A text wider than
+// its cell is drawn narrowed to the cell's width, never cut off.
 
 #include <QAbstractScrollArea>
 #include <QRect>
