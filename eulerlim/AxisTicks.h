@@ -23,6 +23,7 @@ struct AxisTickPlan {
 //
 // To <= From never reaches three steps: the step shrinks to zero and the
 // division then raises EZeroDivide (To < From) or EInvalidOp (To = From).
+// A NaN end makes the comparison itself invalid: EInvalidOp.
 void FindTickStep(double From, double To, double& Step, int32_t& Power);
 
 // The index of the first tick: the smallest k >= 1 with (k+1)*Step > From

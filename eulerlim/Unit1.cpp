@@ -76,6 +76,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(512, 24, 105, 105);
     Button1->setFont(sansSerif(23));
+    // Like the original toolkit's buttons: Enter presses the focused button.
+    Button1->setAutoDefault(true);
 
     setTabOrder(StringGrid1, StringGrid2);
     setTabOrder(StringGrid2, Button1);

@@ -204,6 +204,14 @@ private slots:
         QVERIFY(second == first);
     }
 
+    void grafAnswersTheKeyboard() {
+        QSignalSpy clicked(form().Button1, &QPushButton::clicked);
+        form().Button1->setFocus();
+        QTest::keyClick(form().Button1, Qt::Key_Space);
+        QTest::keyClick(form().Button1, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 2);
+    }
+
     void closingThePlotWindowOnlyHidesIt() {
         const QImage before = plot().Image1->bitmap().copy();
         QVERIFY(plot().close());
