@@ -1,0 +1,46 @@
+#include "platform/TransparentImage.h"
+
+#include <QPainter>
+
+namespace platform {
+
+QImage maskBottomLeftColour(const QImage& image) {
+    if (image.isNull()) return image;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            row[x] = row[x] == key ? qRgba(0, 0, 0, 0) : (row[x] | 0xff000000u);
+        }
+    }
+    return out;
+}
+
+TransparentImage::TransparentImage(QWidget* parent) : QWidget(parent) {
+    // Only the picture is painted; no background of its own.
+    setAutoFillBackground(false);
+}
+
+void TransparentImage::setPicture(const QImage& picture) {
+    picture_ = picture;
+    updateShown();
+}
+
+void TransparentImage::setTransparent(bool transparent) {
+    transparent_ = transparent;
+    updateShown();
+}
+
+void TransparentImage::updateShown() {
+    shown_ = transparent_ ? maskBottomLeftColour(picture_) : picture_;
+    update();
+}
+
+void TransparentImage::paintEvent(QPaintEvent*) {
+    if (shown_.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), shown_);
+}
+
+}  // namespace platform

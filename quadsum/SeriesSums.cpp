@@ -1,0 +1,73 @@
+#include "quadsum/SeriesSums.h"
+
+#include "common/Exceptions.h"
+#include "common/Extended.h"
+#include "common/NumberText.h"
+#include "quadsum/ReferenceSums.h"
+
+namespace quadsum {
+
+const std::array<const char*, kFieldCount> kFieldNames = {
+    "Edit1", "EditS1", "Edit2", "EditS2", "Edit3", "EditS3", "Edit4", "EditS4", "EditPi",
+};
+
+namespace {
+
+// Every result is shown with 17 decimals in a field of width 18; a value
+// below 10 takes 19 characters, so no blank is ever added.
+std::string ResultText(ext::Extended value) { return FormatFixed(value, 18, 17); }
+
+// The cube root of x as exp(ln(x) * one third): ln through log2 (ln 0 is a
+// division by zero), the product with the extended constant just above 1/3
+// rounded, and exp through a power of two.
+ext::Extended CubeRoot(ext::Extended x) {
+    const ext::Extended l = ext::ln(x);
+    const ext::Extended y = ext::mul(l, ext::kOneThird);
+    return ext::exp(y);
+}
+
+}  // namespace
+
+int32_t ReadK(const std::string& text) {
+    int32_t errorPos = 0;
+    return ParseIntLenient(text, errorPos);
+}
+
+void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
+    // One running value s, as the estimates are formed from the sum in place.
+    ext::Extended s = Series1Sum(k);
+    sink(Field::Edit1, ResultText(s));
+    s = ext::mul(4.0L, s);
+    sink(Field::EditS1, ResultText(s));
+
+    s = Series2Sum(k);
+    sink(Field::Edit2, ResultText(s));
+    s = ext::sqrt(ext::mul(12.0L, s));
+    sink(Field::EditS2, ResultText(s));
+
+    s = Series3Sum(k);
+    sink(Field::Edit3, ResultText(s));
+    s = CubeRoot(ext::mul(32.0L, s));
+    sink(Field::EditS3, ResultText(s));
+
+    s = Series4Sum(k);
+    sink(Field::Edit4, ResultText(s));
+    s = ext::mul(4.0L, s);
+    sink(Field::EditS4, ResultText(s));
+
+    sink(Field::EditPi, ResultText(ext::kPi));
+}
+
+SeriesTexts SeriesTextsFor(int32_t k) {
+    SeriesTexts result;
+    try {
+        ComputeSeriesTexts(k, [&result](Field field, const std::string& text) {
+            result.texts[static_cast<int>(field)] = text;
+        });
+    } catch (const Exception& e) {
+        result.error = e.message();
+    }
+    return result;
+}
+
+}  // namespace quadsum

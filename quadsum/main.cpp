@@ -1,0 +1,10 @@
+// quadsum: sums four alternating series for pi up to a typed k.
+#include "platform/Application.h"
+#include "quadsum/PiSeries.h"
+
+int main(int argc, char** argv) {
+    platform::Application app(argc, argv);
+    quadsum::TForm1 form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,316 @@
+// The series window driven as a user would: k typed into EditK, "Výpočet"
+// clicked, the nine result fields read back; errors caught by the
+// application's default handler and recorded instead of shown in a box.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/ErrorHandler.h"
+#include "quadsum/PiSeries.h"
+
+namespace {
+
+const QString kUnset = QStringLiteral("???");
+const QString kPi = QStringLiteral("3.14159265358979324");
+const QStringList kK10 = {
+    "0.80807895235139817", "3.23231580940559269", "0.81796217561098513",
+    "3.13297719546948213", "0.96888455599560624", "3.14152608792950606",
+    "0.78539816339744792", "3.14159265358979170", kPi};
+const QStringList kK0 = {"1.00000000000000000", "4.00000000000000000", "0.00000000000000000",
+                         "0.00000000000000000", "0.00000000000000000"};
+const QStringList kNegative = {"0.00000000000000000", "0.00000000000000000",
+                               "0.00000000000000000", "0.00000000000000000",
+                               "0.00000000000000000"};
+const QString kZeroDivide = QStringLiteral("Floating point division by zero.");
+const QString kOverflow = QStringLiteral("Floating point overflow.");
+
+struct Report {
+    QString title;
+    QString message;
+};
+
+}  // namespace
+
+class PiSeriesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<quadsum::TForm1> form;
+    QList<Report> reports;
+
+    QStringList results() const {
+        QStringList texts;
+        for (auto* field : {form->Edit1, form->EditS1, form->Edit2, form->EditS2, form->Edit3,
+                            form->EditS3, form->Edit4, form->EditS4, form->EditPi}) {
+            texts << field->text();
+        }
+        return texts;
+    }
+
+    // Replaces the text of EditK by typing, then clicks "Výpočet".
+    void run(const QString& k) {
+        form->EditK->setFocus();
+        QTest::keyClick(form->EditK, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->EditK, Qt::Key_Delete);
+        QTest::keyClicks(form->EditK, k);
+        QCOMPARE(form->EditK->text(), k);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+    }
+
+    // The expected texts: the given ones first, the rest as `rest`.
+    static QStringList filled(QStringList set, const QStringList& rest) {
+        for (qsizetype i = set.size(); i < 9; ++i) set << rest.value(i, kUnset);
+        return set;
+    }
+
+private slots:
+    void init() {
+        reports.clear();
+        platform::setErrorReporter([this](const QString& title, const QString& message) {
+            reports.append({title, message});
+        });
+        form = std::make_unique<quadsum::TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        platform::setErrorReporter({});
+    }
+
+    void opensWithItsInitialTexts() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Součty řad"));
+        QCOMPARE(form->EditK->text(), QStringLiteral("10"));
+        QCOMPARE(results(), QStringList(9, kUnset));
+        QCOMPARE(form->Label1->text(), QStringLiteral("k="));
+        QCOMPARE(form->Label41->text(), QStringLiteral("π ="));
+        QCOMPARE(form->Button3->text(), QStringLiteral("Výpočet"));
+        QCOMPARE(form->Button1->text(), QStringLiteral("Konec"));
+        QVERIFY(!form->Button3->isDefault() && !form->Button3->autoDefault());
+        QVERIFY(!form->Button1->isDefault() && !form->Button1->autoDefault());
+        for (auto* edit : form->findChildren<QLineEdit*>()) QVERIFY(!edit->isReadOnly());
+    }
+
+    void placesEveryControl() {
+        const struct { const char* name; QRect place; } controls[] = {
+            {"Label1", {13, 13, 14, 16}},     {"EditK", {30, 5, 53, 24}},
+            {"Button3", {296, 8, 153, 33}},   {"Button1", {544, 8, 153, 33}},
+            {"Image2", {16, 40, 274, 65}},    {"Edit1", {294, 62, 153, 24}},
+            {"Image5", {464, 56, 77, 36}},    {"EditS1", {542, 62, 153, 24}},
+            {"Image1", {16, 112, 274, 65}},   {"Edit2", {294, 136, 153, 24}},
+            {"Image6", {464, 128, 77, 36}},   {"EditS2", {542, 134, 153, 24}},
+            {"Image3", {16, 192, 274, 65}},   {"Edit3", {294, 208, 153, 24}},
+            {"Image7", {464, 200, 77, 36}},   {"EditS3", {542, 206, 153, 24}},
+            {"Image4", {16, 264, 274, 65}},   {"Edit4", {296, 288, 153, 24}},
+            {"Image8", {464, 280, 77, 36}},   {"EditS4", {542, 286, 153, 24}},
+            {"Label41", {508, 352, 23, 20}},  {"EditPi", {542, 352, 153, 24}},
+        };
+        for (const auto& c : controls) {
+            auto* widget = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+            QVERIFY2(widget, c.name);
+            QCOMPARE(widget->geometry(), c.place);
+        }
+        // Outer size 725 x 412 less the frame of 8 x 27.
+        QCOMPARE(form->size(), QSize(717, 385));
+
+        // Resizing the window moves nothing.
+        form->resize(400, 200);
+        QTest::qWait(10);
+        for (const auto& c : controls) {
+            QCOMPARE(form->findChild<QWidget*>(QString::fromLatin1(c.name))->geometry(), c.place);
+        }
+    }
+
+    void movesFocusInTabOrder() {
+        const QStringList order = {"EditK",  "Edit1",  "Edit2",  "Button3", "Edit3",  "EditPi",
+                                   "Edit4",  "EditS1", "EditS2", "EditS3",  "EditS4", "Button1"};
+        QStringList seen;
+        QWidget* w = form->EditK;
+        do {
+            if (w->focusPolicy() & Qt::TabFocus) seen << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != form->EditK);
+        QCOMPARE(seen, order);
+    }
+
+    void showsTheFormulaPicturesTransparently() {
+        const struct { platform::TransparentImage* image; QSize size; } pictures[] = {
+            {form->Image1, {274, 65}}, {form->Image2, {274, 65}}, {form->Image3, {274, 65}},
+            {form->Image4, {274, 65}}, {form->Image5, {77, 36}},  {form->Image6, {77, 36}},
+            {form->Image7, {77, 36}},  {form->Image8, {77, 36}},
+        };
+        const QColor face = form->palette().color(QPalette::Window);
+        const QImage window = form->grab().toImage();
+        for (const auto& p : pictures) {
+            const QImage& picture = p.image->picture();
+            QCOMPARE(picture.size(), p.size);
+            QVERIFY(p.image->transparent());
+            QCOMPARE(picture.pixelColor(0, picture.height() - 1), QColor(191, 191, 191));
+            // Black ink, flush right, nothing cut off at the edges.
+            int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+            bool black = false;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb c = picture.pixel(x, y);
+                    if (c == qRgb(191, 191, 191)) continue;
+                    black = black || c == qRgb(0, 0, 0);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            QVERIFY2(black, qPrintable(p.image->objectName()));
+            QVERIFY2(right >= picture.width() - 4, qPrintable(p.image->objectName()));
+            QVERIFY2(left > 0 && top > 0 && bottom < picture.height() - 1,
+                     qPrintable(p.image->objectName()));
+            // The grey ground does not show on the window: its corners show
+            // the window's face.
+            const QPoint corner = p.image->geometry().bottomLeft();
+            QCOMPARE(window.pixelColor(corner), face);
+            QCOMPARE(window.pixelColor(p.image->geometry().topLeft()), face);
+        }
+        // The two estimates 4s share one picture.
+        QCOMPARE(form->Image5->picture(), form->Image8->picture());
+    }
+
+    void showsPiInItsLabel() {
+        const QFontMetrics metrics(form->Label41->font());
+        QVERIFY(metrics.horizontalAdvance(form->Label41->text()) <= form->Label41->width());
+        QVERIFY(form->Label41->font().pixelSize() <= 16);
+    }
+
+    // Every digit of a result is in sight: the field shows the same whether
+    // its cursor stands at the start or at the end of the text.
+    void showsEveryResultWhole() {
+        run("10");
+        for (auto* field : form->findChildren<QLineEdit*>()) {
+            field->setCursorPosition(0);
+            const QImage start = field->grab().toImage();
+            field->setCursorPosition(field->text().size());
+            QVERIFY2(field->grab().toImage() == start, qPrintable(field->objectName()));
+        }
+    }
+
+    void computes_data() {
+        QTest::addColumn<QString>("k");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("10") << "10" << kK10 << "";
+        QTest::newRow("1") << "1"
+                           << QStringList{"0.66666666666666667", "2.66666666666666667",
+                                          "1.00000000000000000", "3.46410161513775459",
+                                          "1.00000000000000000", "3.17480210393639895",
+                                          "0.79581589958158996", "3.18326359832635983", kPi}
+                           << "";
+        QTest::newRow("100") << "100"
+                             << QStringList{"0.78787335026774764", "3.15149340107099058",
+                                            "0.82241753337412821", "3.14149811403564884",
+                                            "0.96894608376874145", "3.14159258605246498",
+                                            "0.78539816339744831", "3.14159265358979324", kPi}
+                             << "";
+        QTest::newRow("1037") << "1037"
+                              << QStringList{"0.78515731566913192", "3.14062926267652768",
+                                             "0.82246749793242652", "3.14159354073519802",
+                                             "0.96894614631541519", "3.14159265365036527",
+                                             "0.78539816339744831", "3.14159265358979324", kPi}
+                              << "";
+        // Texts that read as some k by their leading digits.
+        QTest::newRow("10 and letters") << "10abc" << kK10 << "";
+        QTest::newRow("0") << "0" << filled(kK0, {}) << kZeroDivide;
+        QTest::newRow("negative") << "-3" << filled(kNegative, {}) << kZeroDivide;
+        QTest::newRow("empty") << "" << filled(kK0, {}) << kZeroDivide;
+        QTest::newRow("letters") << "abc" << filled(kK0, {}) << kZeroDivide;
+        QTest::newRow("1038") << "1038"
+                              << filled({"0.78563877931862638", "3.14255511727450554",
+                                         "0.82246656980994406", "3.14159176815182795",
+                                         "0.96894614620348540", "3.14159265352939610"},
+                                        {})
+                              << kOverflow;
+    }
+
+    void computes() {
+        QFETCH(QString, k);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, error);
+        run(k);
+        QCOMPARE(results(), texts);
+        if (error.isEmpty()) {
+            QCOMPARE(reports.size(), 0);
+        } else {
+            QCOMPARE(reports.size(), 1);
+            QCOMPARE(reports[0].message, error);
+            QCOMPARE(reports[0].title,
+                     platform::applicationTitle(QCoreApplication::applicationFilePath()));
+        }
+    }
+
+    void errorKeepsTheTextsOfTheLastRunThatReachedAField() {
+        run("10");
+        run("0");
+        QCOMPARE(results(), filled(kK0, kK10));
+        run("1038");
+        QCOMPARE(results().mid(6), kK10.mid(6));
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[0].message, kZeroDivide);
+        QCOMPARE(reports[1].message, kOverflow);
+    }
+
+    void runsAfreshAfterAnError() {
+        run("-1");
+        QCOMPARE(results(), filled(kNegative, {}));
+        run("10");
+        QCOMPARE(results(), kK10);
+        // A second failing run fails in the same way as the first.
+        run("0");
+        run("0");
+        QCOMPARE(results(), filled(kK0, kK10));
+        QCOMPARE(reports.size(), 3);
+        for (const auto& r : reports) QCOMPARE(r.message, kZeroDivide);
+    }
+
+    void typedResultTextStaysUntilARunReachesIt() {
+        form->EditPi->setFocus();
+        QTest::keyClicks(form->EditPi, "typed");
+        QTest::keyClicks(form->Edit1, "x");
+        run("0");
+        QCOMPARE(form->Edit1->text(), kK0[0]);
+        QCOMPARE(form->EditPi->text(), QStringLiteral("???typed"));
+        run("10");
+        QCOMPARE(form->EditPi->text(), kPi);
+    }
+
+    // Last: "Konec" closes the window, and closing the main window ends the
+    // event loop.
+    void finishEndsTheEventLoop() {
+        QTimer::singleShot(0, form.get(), [this] {
+            form->Edit1->setText("whatever");
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        });
+        bool timedOut = false;
+        QTimer::singleShot(10000, qApp, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!timedOut);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(reports.size(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::Application app(argc, argv);
+    PiSeriesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PiSeries_test.moc"
