@@ -1,8 +1,6 @@
 #include "eulerlim/Unit1.h"
 
-#include <QBitmap>
 #include <QGuiApplication>
-#include <QPixmap>
 
 #include "common/Extended.h"
 #include "eulerlim/EulerPoints.h"
@@ -21,15 +19,6 @@ QFont sansSerif(int pixels) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;
-}
-
-// The picture shown transparently: the colour of its bottom-left pixel (the
-// white background) is left out, so the window's colour shows through.
-QPixmap transparentPicture(const QImage& picture) {
-    QPixmap pixmap = QPixmap::fromImage(picture);
-    const QColor background = picture.pixelColor(0, picture.height() - 1);
-    pixmap.setMask(pixmap.createMaskFromColor(background, Qt::MaskInColor));
-    return pixmap;
 }
 
 platform::StringGrid* makeGrid(QWidget* parent, const char* name, QRect geometry, int rows,
@@ -63,11 +52,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     resize(665, 578);
     setFont(sansSerif(11));
 
-    Image1 = new QLabel(this);
+    // The formula, its white background left out.
+    Image1 = new platform::TransparentImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 24, 489, 105);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(transparentPicture(FormulaPicture()));
+    Image1->setPicture(FormulaPicture());
+    Image1->setTransparent(true);
 
     StringGrid1 = makeGrid(this, "StringGrid1", QRect(16, 144, 249, 401), kTable1Rows, 120);
     StringGrid2 = makeGrid(this, "StringGrid2", QRect(272, 144, 345, 401), kTable2Rows, 150);

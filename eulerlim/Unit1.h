@@ -2,13 +2,13 @@
 // The main window of eulerlim: the formula, the two limit tables and the
 // button "Graf" that plots both regimes of the sequence in the plot window.
 
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/StringGrid.h"
+#include "platform/TransparentImage.h"
 
 namespace eulerlim {
 
@@ -16,7 +16,7 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    QLabel* Image1;
+    platform::TransparentImage* Image1;
     platform::StringGrid* StringGrid1;
     platform::StringGrid* StringGrid2;
     QPushButton* Button1;

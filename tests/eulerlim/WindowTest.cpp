@@ -137,16 +137,15 @@ private slots:
         QCOMPARE(form().StringGrid2->defaultColWidth(), 150);
         QCOMPARE(form().StringGrid2->defaultRowHeight(), 25);
         QCOMPARE(form().findChild<QWidget*>("StringGrid2"), static_cast<QWidget*>(form().StringGrid2));
-        // The formula: 473 x 102, its white background left out.
-        const QPixmap picture = form().Image1->pixmap();
-        QCOMPARE(picture.size(), QSize(473, 102));
-        QVERIFY(picture.hasAlpha() || !picture.mask().isNull());
-        const QImage shown = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        // The formula: 473 x 102, black on white, the white left out.
+        QCOMPARE(form().Image1->picture().size(), QSize(473, 102));
+        QVERIFY(form().Image1->transparent());
+        const QImage shown = form().Image1->shownImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(qAlpha(shown.pixel(0, 101)), 0);
-        int opaque = 0;
+        int ink = 0;
         for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) opaque += qAlpha(shown.pixel(x, y)) != 0;
-        QVERIFY(opaque > 500);
+            for (int x = 0; x < shown.width(); ++x) ink += qAlpha(shown.pixel(x, y)) == 255 && qGray(shown.pixel(x, y)) < 128;
+        QVERIFY(ink > 500);
     }
 
     void tablesFollowTheDecimalSeparator() {
