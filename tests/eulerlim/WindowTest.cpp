@@ -177,7 +177,7 @@ private slots:
         checkTables('.');
     }
 
-    void grafDrawsExactlyTheSpecifiedPixels() {
+    void grafDrawsExactlyTheExpectedPixels() {
         const QImage first = clickGraf();
         QVERIFY(plot().isVisible());
         QCOMPARE(first.size(), QSize(1000, 500));
