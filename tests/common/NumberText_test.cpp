@@ -160,6 +160,12 @@ const GeneralCase kGeneralNearTies[] = {
     {0x8ff31bf89a2e3404p+89L, "6.42036873388859E45"},
     {0xacbb7f6ddc59defbp+98L, "3.94451101031125E48"},
     {0x96aaff2a4bc94985p+111L, "2.81857874438663E52"},
+    // Tiny values whose first estimate gives 19 digits: the scaled value lies
+    // just above ...4994.5 by less than half a unit of its 64-bit significand,
+    // so it rounds up to ...4995 only when the bits beyond the significand
+    // are taken into account; the division by ten then takes digit 16 to 5.
+    {0xdf804e728c17c728p-12813L, "1.28713816572506E-3838"},
+    {0xd2ee1a6d7a54ee74p-3651L, "1.32222123441656E-1080"},
 };
 
 TEST(FormatGeneral, TableWithPointAndComma) {
