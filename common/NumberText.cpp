@@ -504,7 +504,11 @@ std::string FormatFixed(long double value, int32_t width, int32_t decimals) {
     int held = 17;
     if (parts.kind == Kind::Normal) {
         Extended reduced = magnitude(parts);
-        if (parts.exponent >= 4) {  // |v| >= 16: bring it below 16 first
+        if (parts.exponent >= 4) {
+            // |v| >= 16: bring it below 16 first, dividing by 10^F (the
+            // nearest extended value for F above 27) and, when the quotient
+            // is still 16 or more, dividing that quotient by ten once more
+            // (a second rounding).
             int f = decimalExponentEstimate(parts.exponent);
             reduced = reduced / kPow10Ext[f];
             if (reduced >= 16.0L) {
