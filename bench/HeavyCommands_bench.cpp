@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/Exceptions.h"
+#include "common/Extended.h"
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
@@ -103,15 +104,16 @@ void stagnationOwn(benchmark::State& state) {
 
 // ---- eulerlim: the two limit tables --------------------------------------
 
-// The tables as plainly as they are defined: the term stored as a double,
-// the texts of n and of the value.
+// The tables as plainly as they are defined, in the program's arithmetic
+// (each store into a double checked): the term stored as a double, the texts
+// of n and of the value, the next n formed in extended and stored.
 std::vector<std::string> plainTable(int rows, double n, bool timesThousand) {
     std::vector<std::string> texts;
     for (int row = 1; row < rows; ++row) {
-        const double v = static_cast<double>(eulerlim::EulerTerm(n));
+        const double v = ext::toDouble(eulerlim::EulerTerm(n));
         texts.push_back(FormatGeneral(n));
         texts.push_back(FormatGeneral(v));
-        n = timesThousand ? static_cast<double>(1000.0L * n) : static_cast<double>(n + 3e16L);
+        n = ext::toDouble(timesThousand ? ext::mul(1000.0L, n) : ext::add(n, 3e16L));
     }
     return texts;
 }
@@ -159,8 +161,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                cpuSeconds_[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                // With repetitions: their mean.
+                if (run.aggregate_name == "mean") cpuSeconds_[name] = run.GetAdjustedCPUTime() / unitsPerSecond(run);
+            } else if (run.iterations > 0 && !run.error_occurred) {
+                cpuSeconds_.try_emplace(name, run.cpu_accumulated_time / static_cast<double>(run.iterations));
             }
         }
     }
@@ -178,12 +184,14 @@ public:
                 std::printf("\n%-45s %12s %12s %8s\n", "computation", "reference s", "own s", "ratio");
                 header = true;
             }
-            std::printf("%-45s %12.4f %12.4f %8.3f\n", ownName.c_str(), reference, own->second,
+            std::printf("%-45s %12.4g %12.4g %8.3f\n", ownName.c_str(), reference, own->second,
                         own->second / reference);
         }
     }
 
 private:
+    static double unitsPerSecond(const Run& run) { return benchmark::GetTimeUnitMultiplier(run.time_unit); }
+
     std::map<std::string, double> cpuSeconds_;
 };
 
