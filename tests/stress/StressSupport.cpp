@@ -38,7 +38,8 @@ const QStringList kNonLatin = {
     "数", "字", "中", "文", "一", "二",                                     // CJK
     "😀", "🔢", "👍🏽", "🇨🇿",                                              // emoji
     "０", "１", "９", "٣", "१", "²", "½",                                  // digits of other scripts
-    "e\u0301", "\u00a0", "\u200b", "\ufeff", "\u2028", "\u0085",          // combining, odd blanks
+    "e\u0301", "\u00a0", "\u200b", "\u2028", "\u0085",                    // combining, odd blanks
+    QString(QChar(0xfeff)),  // a byte-order mark (a UTF-8 literal would lose it)
 };
 const QStringList kControls = {"\t", "\n", "\r", QString(QChar(0)), "\x1b", "\x7f", "\x01", "\b"};
 const QStringList kPunctuation = {".", ",", "e", "E", "%s", "%1", "%n", "'", "\"", "\\", "_",
