@@ -150,9 +150,12 @@ public:
         trim();
     }
 
-    void multiplyPow10(int n) {
-        for (; n >= 9; n -= 9) multiplySmall(1000000000u);
-        if (n > 0) multiplySmall(static_cast<uint32_t>(kPow10U64[n]));
+    void multiplyPow5(int n) {
+        constexpr uint32_t kFiveTo13 = 1220703125u;  // the largest power of 5 below 2^32
+        for (; n >= 13; n -= 13) multiplySmall(kFiveTo13);
+        uint32_t rest = 1;
+        for (; n > 0; --n) rest *= 5;
+        multiplySmall(rest);
     }
 
     void shiftLeft(int bits) {
@@ -184,6 +187,26 @@ public:
     }
 
     bool isZero() const { return limbs_.empty(); }
+
+    // The bits from position `low` upwards (at most 128 of them; a negative
+    // `low` appends zeros), and whether any bit below `low` is set.
+    unsigned __int128 bitsFrom(int low, bool& sticky) const {
+        sticky = false;
+        if (low < 0) {
+            unsigned __int128 r = 0;
+            for (std::size_t i = limbs_.size(); i-- > 0;) r = (r << 32) | limbs_[i];
+            return r << -low;
+        }
+        const std::size_t whole = static_cast<std::size_t>(low) / 32;
+        const int part = low % 32;
+        for (std::size_t i = 0; i < whole && i < limbs_.size(); ++i) sticky = sticky || limbs_[i] != 0;
+        if (whole < limbs_.size() && part != 0) {
+            sticky = sticky || (limbs_[whole] & ((1u << part) - 1)) != 0;
+        }
+        unsigned __int128 r = 0;
+        for (std::size_t i = limbs_.size(); i-- > whole;) r = (r << 32) | limbs_[i];
+        return r >> part;
+    }
 
     // -1, 0, 1 as a <, ==, > b.
     static int compare(const BigNat& a, const BigNat& b) {
@@ -221,40 +244,49 @@ private:
 // the power is formed exactly here, whatever its size. The result must lie
 // well inside the normal range (the callers ask for about 10^18).
 Extended scaleExactly(uint64_t significand, int binaryScale, int decimalScale) {
+    // 10^n = 5^n * 2^n: the power of two goes into the exponent, so only a
+    // power of five is formed, and a positive decimal scale needs no division.
+    const int twos = binaryScale + decimalScale;
     BigNat num(significand);
-    BigNat den(1);
-    if (decimalScale > 0) num.multiplyPow10(decimalScale);
-    else den.multiplyPow10(-decimalScale);
-    if (binaryScale > 0) num.shiftLeft(binaryScale);
-    else den.shiftLeft(-binaryScale);
 
-    // Align so that 2^64 <= num/den < 2^66: the quotient then carries the 64
-    // bits to keep and one or two bits below them. value = num/den * 2^-shift.
-    const int shift = 65 - (num.bitLength() - den.bitLength());
-    if (shift > 0) num.shiftLeft(shift);
-    else den.shiftLeft(-shift);
-
-    // Restoring binary long division for the 66 quotient bits.
+    // quotient = the leading 65 or 66 bits of the exact value, with
+    // value = quotient * 2^(twos - shift) and `sticky` telling whether any
+    // non-zero bit lies below them.
     unsigned __int128 quotient = 0;
-    BigNat step = den;
-    step.shiftLeft(65);
-    for (int bit = 65; bit >= 0; --bit) {
-        if (BigNat::compare(num, step) >= 0) {
-            num.subtract(step);
-            quotient |= static_cast<unsigned __int128>(1) << bit;
-        }
-        step.shiftRightOne();
-    }
-    const bool sticky = !num.isZero();
+    bool sticky = false;
+    int shift = 0;
+    if (decimalScale >= 0) {
+        num.multiplyPow5(decimalScale);
+        shift = 66 - num.bitLength();
+        quotient = num.bitsFrom(-shift, sticky);
+    } else {
+        BigNat den(1);
+        den.multiplyPow5(-decimalScale);
+        // Align so that 2^64 <= num/den < 2^66.
+        shift = 65 - (num.bitLength() - den.bitLength());
+        if (shift > 0) num.shiftLeft(shift);
+        else den.shiftLeft(-shift);
 
-    // Round the quotient to 64 bits, ties to even; the remainder is the
-    // sticky information below the last quotient bit.
+        // Restoring binary long division for the 66 quotient bits.
+        BigNat step = den;
+        step.shiftLeft(65);
+        for (int bit = 65; bit >= 0; --bit) {
+            if (BigNat::compare(num, step) >= 0) {
+                num.subtract(step);
+                quotient |= static_cast<unsigned __int128>(1) << bit;
+            }
+            step.shiftRightOne();
+        }
+        sticky = !num.isZero();
+    }
+
+    // Round the quotient to 64 bits, ties to even.
     const int dropped = (quotient >> 65) != 0 ? 2 : 1;
     unsigned __int128 kept = quotient >> dropped;
     const unsigned __int128 below = quotient & ((static_cast<unsigned __int128>(1) << dropped) - 1);
     const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
     if (below > half || (below == half && (sticky || (kept & 1) != 0))) ++kept;
-    int exponent = dropped - shift;
+    int exponent = twos + dropped - shift;
     if ((kept >> 64) != 0) {  // carried out to 2^64
         kept >>= 1;
         ++exponent;
@@ -472,7 +504,11 @@ std::string FormatFixed(long double value, int32_t width, int32_t decimals) {
     int held = 17;
     if (parts.kind == Kind::Normal) {
         Extended reduced = magnitude(parts);
-        if (parts.exponent >= 4) {  // |v| >= 16: bring it below 16 first
+        if (parts.exponent >= 4) {
+            // |v| >= 16: bring it below 16 first, dividing by 10^F (the
+            // nearest extended value for F above 27) and, when the quotient
+            // is still 16 or more, dividing that quotient by ten once more
+            // (a second rounding).
             int f = decimalExponentEstimate(parts.exponent);
             reduced = reduced / kPow10Ext[f];
             if (reduced >= 16.0L) {

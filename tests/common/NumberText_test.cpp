@@ -128,6 +128,46 @@ const GeneralCase kGeneralCases[] = {
     {kNaN, "NAN"},
 };
 
+// Near ties of the 18-digit intermediate: digits 16 to 18 are 499 and the
+// scaled value lies within 1/16 of the next half, so the 15th digit depends
+// on the single rounding of the scaling and the rounding to an integer, ties
+// to even (a division done as a multiplication by a reciprocal, or a
+// truncation, shows here). Expected texts from exact rational arithmetic.
+const GeneralCase kGeneralNearTies[] = {
+    {0xa5e6c9cc40cae38dp+86L, "9.24931862944136E44"},
+    {0xf20e2042ff12c9adp+68L, "5.14794434369723E39"},
+    {0xb629716de94c6f5ap+52L, "5.9114912115335E34"},
+    {0xa2f061b413f84c7bp+25L, "3.93962306087243E26"},
+    {0xd8a8dd45336dce80p+5L, "4.99583084722084E20"},
+    {0xff6470133fa6e0dfp-6L, "2.87546206333082E17"},
+    {0x888706d395a4664bp-19L, "18764189561524.5"},
+    {0xf13dbe10d55b4636p-37L, "126479856.526045"},
+    {0xb74172181e690101p-47L, "93826.8913610471"},
+    {0x9adc621bb5dd5a65p-60L, "9.67880450081232"},
+    {0xaf0c4082b3d202bfp-77L, "8.34693238034113E-5"},
+    {0xee6024731956880cp-94L, "8.67205221500044E-10"},
+    {0x8e3b19d966c18716p-120L, "7.71035054259618E-18"},
+    {0xbf962925ca272e9bp+127L, "2.34884445686631E57"},
+    {0xcfd726d57e4c61ecp-403L, "7.24972528381346E-103"},
+    {0xc30cc211d182714dp+992L, "5.88275885100523E317"},
+    {0xb979993eee694428p-16283L, "2.84803765958342E-4883"},
+    {0x8070c80038da37b9p+16240L, "4.93754995795404E4907"},
+    // Beyond 10^27 the power is applied exactly: a rounded power (two
+    // roundings) would change the 15th digit of these.
+    {0xda304c7a69264601p-97L, "9.92207182954269E-11"},
+    {0xf20e46f136554f0bp-108L, "5.37471778178321E-14"},
+    {0xaeb5fd8dfacbb256p-122L, "2.3677742192358E-18"},
+    {0x8ff31bf89a2e3404p+89L, "6.42036873388859E45"},
+    {0xacbb7f6ddc59defbp+98L, "3.94451101031125E48"},
+    {0x96aaff2a4bc94985p+111L, "2.81857874438663E52"},
+    // Tiny values whose first estimate gives 19 digits: the scaled value lies
+    // just above ...4994.5 by less than half a unit of its 64-bit significand,
+    // so it rounds up to ...4995 only when the bits beyond the significand
+    // are taken into account; the division by ten then takes digit 16 to 5.
+    {0xdf804e728c17c728p-12813L, "1.28713816572506E-3838"},
+    {0xd2ee1a6d7a54ee74p-3651L, "1.32222123441656E-1080"},
+};
+
 TEST(FormatGeneral, TableWithPointAndComma) {
     SeparatorGuard guard;
     for (char separator : {'.', ','}) {
@@ -137,6 +177,13 @@ TEST(FormatGeneral, TableWithPointAndComma) {
                 << "value " << static_cast<double>(c.value) << ", separator '" << separator
                 << "'";
         }
+    }
+}
+
+TEST(FormatGeneral, NearTiesOfTheIntermediate) {
+    for (const GeneralCase& c : kGeneralNearTies) {
+        EXPECT_EQ(FormatGeneral(c.value), c.text) << "value " << static_cast<double>(c.value);
+        EXPECT_EQ(FormatGeneral(-c.value), std::string("-") + c.text);
     }
 }
 
@@ -265,6 +312,125 @@ TEST(FormatGeneral, BinadeEndsAndPowersOfTen) {
     }
 }
 
+// The exact decimal digits of a power, built by repeated multiplication in
+// base 10^9: an oracle that owes nothing to extended arithmetic.
+class ExactPower {
+public:
+    explicit ExactPower(uint32_t base) : base_(base) {}
+
+    void next() {
+        uint64_t carry = 0;
+        for (uint32_t& limb : limbs_) {
+            const uint64_t t = static_cast<uint64_t>(limb) * base_ + carry;
+            limb = static_cast<uint32_t>(t % 1000000000u);
+            carry = t / 1000000000u;
+        }
+        if (carry != 0) limbs_.push_back(static_cast<uint32_t>(carry));
+    }
+
+    // The first `count` digits, padded with zeros when there are fewer.
+    std::string leadingDigits(std::size_t count) const {
+        std::string digits = std::to_string(limbs_.back());
+        for (std::size_t i = limbs_.size() - 1; i-- > 0 && digits.size() < count;) {
+            const std::string part = std::to_string(limbs_[i]);
+            digits += std::string(9 - part.size(), '0') + part;
+        }
+        digits.resize(count, '0');
+        return digits;
+    }
+
+    int digitCount() const {
+        return static_cast<int>((limbs_.size() - 1) * 9 + std::to_string(limbs_.back()).size());
+    }
+
+private:
+    uint32_t base_;
+    std::vector<uint32_t> limbs_{1};
+};
+
+// The 18-digit intermediate of a value whose leading digits are `digits`
+// (at least 22 of them), for a value of 2^k with decimalExponent digits
+// before the point. The first scaling aims at 18 digits with the estimate
+// floor(19728 k / 65536) + 1 of the decimal exponent; when that is one too
+// low it gives 19 digits, rounded there, and then a second rounding (ties to
+// even) on the division by ten. Returns false when a rounding lies so close
+// to a half that the 64-bit significand of the scaled value could decide it.
+bool intermediateFromDigits(const std::string& digits, int k, int decimalExponent,
+                            uint64_t& x, bool& carried) {
+    const int product = 19728 * k;
+    const int estimate = product / 65536 - (product % 65536 < 0 ? 1 : 0) + 1;
+    const bool nineteen = estimate == decimalExponent - 1;
+    const std::size_t kept = nineteen ? 19 : 18;
+    x = std::stoull(digits.substr(0, kept));
+    const int below = std::stoi(digits.substr(kept, 3));  // thousandths of a unit
+    if (below >= 465 && below <= 535) return false;
+    if (below > 500) ++x;
+    if (nineteen) {
+        const uint64_t last = x % 10;
+        x /= 10;
+        if (last > 5 || (last == 5 && x % 2 == 1)) ++x;
+    }
+    carried = false;
+    if (x == 1000000000000000000ULL) {
+        x = 100000000000000000ULL;
+        carried = true;
+    }
+    return true;
+}
+
+// The 15 digits (trailing zeros dropped) and the exponent E of 0.d * 10^E
+// that the intermediate x of 0.x * 10^e gives, rounding half up at digit 16.
+void fifteenDigits(uint64_t x, int e, std::string& digits, int& exponent) {
+    uint64_t head = x / 1000;
+    exponent = e;
+    if ((x / 100) % 10 >= 5 && ++head == 1000000000000000ULL) {
+        head = 100000000000000ULL;
+        ++exponent;
+    }
+    digits = std::to_string(head);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+// 2^k and 2^-k = 5^k * 10^-k over the whole normal range, against their exact
+// digits: covers the exact powers of ten and the scaling beyond them.
+TEST(FormatGeneral, PowersOfTwoAgainstExactDigits) {
+    int checked = 0;
+    ExactPower two(2);
+    for (int k = 1; k <= 16383; ++k) {
+        two.next();
+        uint64_t x;
+        bool carried;
+        if (!intermediateFromDigits(two.leadingDigits(22), k, two.digitCount(), x, carried)) {
+            continue;
+        }
+        std::string digits;
+        int exponent;
+        fifteenDigits(x, two.digitCount() + (carried ? 1 : 0), digits, exponent);
+        const GeneralParts parts = checkGeneralForm(FormatGeneral(std::ldexp(1.0L, k)));
+        ASSERT_EQ(parts.digits, digits) << "2^" << k;
+        ASSERT_EQ(parts.exponent, exponent) << "2^" << k;
+        ++checked;
+    }
+    ExactPower five(5);
+    for (int k = 1; k <= 16382; ++k) {
+        five.next();
+        uint64_t x;
+        bool carried;
+        const int decimalExponent = five.digitCount() - k;
+        if (!intermediateFromDigits(five.leadingDigits(22), -k, decimalExponent, x, carried)) {
+            continue;
+        }
+        std::string digits;
+        int exponent;
+        fifteenDigits(x, decimalExponent + (carried ? 1 : 0), digits, exponent);
+        const GeneralParts parts = checkGeneralForm(FormatGeneral(std::ldexp(1.0L, -k)));
+        ASSERT_EQ(parts.digits, digits) << "2^-" << k;
+        ASSERT_EQ(parts.exponent, exponent) << "2^-" << k;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30000);
+}
+
 // ---------------------------------------------------------------------------
 // FormatFixed
 // ---------------------------------------------------------------------------
@@ -323,11 +489,58 @@ const FixedCase kFixedCases[] = {
     {-kInf, 3, 0, "-Inf"},
 };
 
+// Near ties of the intermediate I = |v| * 10^17, rounded to an integer, ties
+// to even; with 8 decimals the 9th decimal is a 4 followed by nines that the
+// rounding of I turns into a 5, so half up takes the 8th decimal up. From 16
+// on the quotient by 10^F that is still 16 or more is divided by ten once
+// more (a second rounding). Expected texts from exact rational arithmetic.
+const FixedCase kFixedNearTies[] = {
+    {0xa1aa06509d226cc7p-60L, 18, 17, "10.10400992860572984"},
+    {0xaae5a78e3863d1b5p-62L, 18, 17, "2.67026699913691089"},
+    {0xcae9533dd2f9a3f5p-62L, 18, 17, "3.17049103772651564"},
+    {0x95975f9f94dd42aap-62L, 18, 17, "2.33736410698061918"},
+    {0xbe6b57177b93de69p-61L, 18, 17, "5.95060305201024757"},
+    {0xaffcad55a3756c0dp-60L, 18, 17, "10.99918874218505050"},
+    {0xd193f48f8fd3dacfp-61L, 18, 17, "6.54931095160884111"},
+    {0xac9eb4300cafef61p-60L, 18, 17, "10.78874605912551118"},
+    {0xd249d54a49d02da4p-60L, 10, 8, "13.14302568"},
+    {0xb9689d3a8df06e06p-61L, 10, 8, "5.79402029"},
+    {0xe7959c253a213905p-60L, 10, 8, "14.47402587"},
+    {0x9505c5ed09ae2988p-62L, 10, 8, "2.32847737"},
+    {0xd930c4b5263d008cp-60L, 10, 8, "13.57440635"},
+    {0x8427b038169ccf6cp-62L, 10, 8, "2.06492238"},
+    {0xff2c72c0e7bc3c95p-50L, 0, 13, "16331.1120640000001"},
+    {0xfc3301f1f3626303p-30L, 0, 7, "16924805063.8028800"},
+    {0xf5cb933b8b7dffdep+0L, 0, 0, "17711411843517251500"},
+    {0xdd0257ebd1d5e1f7p+30L, 0, 0, "17099755054536399100000000000"},
+    {0xfa3a76d870af8fd7p+53L, 0, 0, "162407501287360783000000000000000000"},
+    // The exponent form with 18 digits shows the whole intermediate X. Here
+    // the scaled value, rounded to a 64-bit significand, is exactly an even
+    // integer plus one half, which rounds to the even integer.
+    {0xe1b48c4a5c3b7916p+62L, 26, 0, " 7.50034394787288492E+0037"},
+    {0xaeb11751f993ff38p+72L, 26, 0, " 5.94445262849737622E+0040"},
+    {0x9548cbc8c8e765d6p+86L, 26, 0, " 8.32288115844346592E+0044"},
+    {0x96c0721f5755c62cp+136L, 26, 0, " 9.46284017366388114E+0059"},
+    {0xed36622f195b07aap+932L, 26, 0, " 6.20544840211370082E+0299"},
+    {0xaa61a3011e05d7fdp+13224L, 26, 0, " 8.12390027461546220E+3999"},
+    // Just below 2^57 * 10^28 and 2^59 * 10^31: the quotient rounds up to a
+    // power of two, the 64-bit significand carrying into the exponent.
+    {0x813f3978f8940984p+87L, 26, 0, " 1.44115188075855872E+0045"},
+    {0xfc6f7c4045812296p+98L, 26, 0, " 5.76460752303423488E+0048"},
+};
+
 TEST(FormatFixed, Table) {
     for (const FixedCase& c : kFixedCases) {
         EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
             << "value " << static_cast<double>(c.value) << ", width " << c.width << ", decimals "
             << c.decimals;
+    }
+}
+
+TEST(FormatFixed, NearTiesOfTheIntermediate) {
+    for (const FixedCase& c : kFixedNearTies) {
+        EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
+            << "value " << static_cast<double>(c.value);
     }
 }
 
@@ -348,6 +561,30 @@ TEST(FormatFixed, WidthAndDecimalsAreCapped) {
     // The exponent form is at most 26 characters before padding.
     EXPECT_EQ(FormatFixed(LDBL_MAX, 1000, 1000).size(), 255u);
     EXPECT_EQ(FormatFixed(-LDBL_MAX, 1000, 0).find_first_not_of(' '), 255u - 26u);
+}
+
+// From 2^120 on, 18 significant digits show the whole intermediate: checked
+// for every power of two against its exact digits.
+TEST(FormatFixed, ExponentFormOfPowersOfTwoAgainstExactDigits) {
+    int checked = 0;
+    ExactPower two(2);
+    for (int k = 1; k <= 16383; ++k) {
+        two.next();
+        if (k < 120) continue;
+        uint64_t x;
+        bool carried;
+        if (!intermediateFromDigits(two.leadingDigits(22), k, two.digitCount(), x, carried)) {
+            continue;
+        }
+        const int exponent = two.digitCount() - 1 + (carried ? 1 : 0);
+        const std::string digits = std::to_string(x);
+        std::string expected = " " + digits.substr(0, 1) + "." + digits.substr(1) + "E+";
+        expected += std::string(4 - std::to_string(exponent).size(), '0') + std::to_string(exponent);
+        ASSERT_EQ(FormatFixed(std::ldexp(1.0L, k), 26, 5), expected) << "2^" << k;
+        ASSERT_EQ(FormatFixed(-std::ldexp(1.0L, k), 30, 0), "    -" + expected.substr(1));
+        ++checked;
+    }
+    EXPECT_GT(checked, 14000);
 }
 
 // The form of a FormatFixed text, and its value read back, for values across

@@ -1,0 +1,125 @@
+#include "eulerlim/Unit1.h"
+
+#include <QGuiApplication>
+
+#include "common/Extended.h"
+#include "eulerlim/EulerPoints.h"
+#include "eulerlim/FormulaPicture.h"
+#include "eulerlim/Graph2d.h"
+#include "eulerlim/LimitTables.h"
+#include "eulerlim/Real48.h"
+#include "platform/ErrorHandler.h"
+
+namespace eulerlim {
+
+namespace {
+
+QFont sansSerif(int pixels) {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+platform::StringGrid* makeGrid(QWidget* parent, const char* name, QRect geometry, int rows,
+                               int colWidth) {
+    auto* grid = new platform::StringGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setGeometry(geometry);
+    grid->setFont(sansSerif(13));
+    grid->setColCount(2);
+    grid->setRowCount(rows);
+    grid->setDefaultColWidth(colWidth);
+    grid->setDefaultRowHeight(25);
+    return grid;
+}
+
+void fillGrid(platform::StringGrid* grid, const Table& table) {
+    for (int row = 0; row < static_cast<int>(table.size()); ++row) {
+        for (int col = 0; col < 2; ++col) {
+            grid->setCell(col, row, QString::fromStdString(table[row][col]));
+        }
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Eulerovo číslo"));
+    // Outer 673 x 605 at 1, 106: a client area of 665 x 578.
+    move(1, 106);
+    resize(665, 578);
+    setFont(sansSerif(11));
+
+    // The formula, its white background left out.
+    Image1 = new platform::TransparentImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(16, 24, 489, 105);
+    Image1->setPicture(FormulaPicture());
+    Image1->setTransparent(true);
+
+    StringGrid1 = makeGrid(this, "StringGrid1", QRect(16, 144, 249, 401), kTable1Rows, 120);
+    StringGrid2 = makeGrid(this, "StringGrid2", QRect(272, 144, 345, 401), kTable2Rows, 150);
+
+    Button1 = new QPushButton(QStringLiteral("Graf"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(512, 24, 105, 105);
+    Button1->setFont(sansSerif(23));
+    // Like the original toolkit's buttons: Enter presses the focused button.
+    Button1->setAutoDefault(true);
+
+    setTabOrder(StringGrid1, StringGrid2);
+    setTabOrder(StringGrid2, Button1);
+
+    connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Button1Click(); }));
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* now) { focusWindowChanged(now); });
+}
+
+void TForm1::focusWindowChanged(QWindow* now) {
+    if (!now) return;  // the program lost the focus; remember where it was
+    const QWindow* previous = lastFocusWindow_.data();
+    lastFocusWindow_ = now;
+    if (now == windowHandle() && previous != now) platform::runHandler([this] { FormActivate(); });
+}
+
+void TForm1::FormActivate() {
+    fillGrid(StringGrid1, LimitTable1());
+    fillGrid(StringGrid2, LimitTable2());
+}
+
+void TForm1::Button1Click() {
+    TDraw2D* plot = Draw2D;
+    if (!plot) return;
+
+    plot->SetPlotSize(1000, 500);
+
+    // Graph 1: the convergence, n = 1 .. 59.
+    plot->XMin = -3;
+    plot->XMax = 50;
+    plot->YMin = -4;
+    plot->YMax = 3.5;
+    plot->SetWorld(plot->XMin, plot->XMax, plot->YMin, plot->YMax);
+    plot->DrawAxisX(0, plot->XMax, 0, 0, 0, 0);
+    plot->DrawAxisY(0, plot->YMax, 0, 0, 0, 0);
+    FillEulerPoints(Real48::fromExtended(1), 1, 59, plot->Points);
+    plot->DrawCurve(std::span<const TPlotPoint, 801>(plot->Points.data(), 801), 59, 200, 0, 0);
+
+    // Graph 2: the rounding regime, n from 10^18 (as a 48-bit real,
+    // 999999999999737856) in steps of 5*10^16.
+    plot->XMin = 0;
+    plot->XMax = 2e19;
+    plot->YMin = -2;
+    plot->YMax = 25;
+    plot->SetWorld(plot->XMin, plot->XMax, plot->YMin, plot->YMax);
+    plot->DrawAxisX(1e18, plot->XMax, 0, 0, 0, 0);
+    plot->DrawAxisY(0, 10, 1e18, 0, 0, 0);
+    FillEulerPoints(Real48::fromExtended(1e18L), 5e16L, 798, plot->Points);
+    plot->DrawCurve(std::span<const TPlotPoint, 801>(plot->Points.data(), 801), 798, 200, 0, 0);
+
+    // The curves went straight into the bitmap rows: show them.
+    plot->Image1->update();
+}
+
+}  // namespace eulerlim

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Runs each program on a virtual X display, works its commands with mouse
+# clicks and saves screenshots as PNG files in docs/:
+#   eulerlim: at start, and after "Graf" (the main window, the plot window,
+#             and the screen with both);
+#   quadsum:  after "Výpočet" with k = 10;
+#   divergo:  after both commands.
+# A program that has not been built is skipped.
+#
+# Usage: scripts/screenshots.sh [build-dir]     (default: build)
+# Needs Xvfb, xdotool and ImageMagick's import; as root the script installs
+# what is missing with apt-get.
+
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out=$root/docs
+mkdir -p "$out"
+
+# --- tools -----------------------------------------------------------------
+
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v xdotool >/dev/null || missing+=(xdotool)
+command -v import >/dev/null || missing+=(imagemagick)
+if ((${#missing[@]})); then
+    if [[ $(id -u) -eq 0 ]]; then
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    else
+        echo "screenshots: please install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+# --- the virtual display ---------------------------------------------------
+
+display=""
+for n in $(seq 91 99); do
+    if [[ ! -e /tmp/.X$n-lock ]]; then
+        display=":$n"
+        break
+    fi
+done
+[[ -n $display ]] || { echo "screenshots: no free display :91..:99" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+program_pid=""
+
+cleanup() {
+    if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+export DISPLAY=$display
+export LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# --- helpers ---------------------------------------------------------------
+
+# start EXE: runs the program in the background.
+start() {
+    "$1" >/dev/null 2>&1 &
+    program_pid=$!
+}
+
+# stop: ends the program started last.
+stop() {
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+}
+
+# windows COUNT: waits until the program shows COUNT windows and prints
+# their ids.
+windows() {
+    local ids=""
+    for _ in $(seq 100); do
+        ids=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true)
+        if [[ $(wc -w <<<"$ids") -ge $1 ]]; then
+            echo "$ids"
+            return
+        fi
+        sleep 0.1
+    done
+    echo "screenshots: the program did not show $1 window(s)" >&2
+    return 1
+}
+
+# width ID: the window's width in pixels.
+width() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }
+
+# click ID X Y: a left click at X, Y of the window's client area.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.5
+}
+
+# shot ID FILE: raises the window and saves it.
+shot() {
+    xdotool windowraise "$1"
+    sleep 0.5
+    import -window "$1" "$out/$2"
+    echo "saved docs/$2"
+}
+
+# screen FILE X Y W H: saves a part of the screen.
+screen() {
+    import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/$1"
+    echo "saved docs/$1"
+}
+
+# --- eulerlim --------------------------------------------------------------
+
+if [[ -x $build/eulerlim/eulerlim ]]; then
+    start "$build/eulerlim/eulerlim"
+    main="" plot=""
+    for id in $(windows 2); do
+        if [[ $(width "$id") -eq 1000 ]]; then plot=$id; else main=$id; fi
+    done
+    sleep 1
+    screen eulerlim-start.png 0 100 1010 600
+    click "$main" 564 76  # "Graf"
+    sleep 1
+    screen eulerlim-graf.png 0 100 1010 600
+    shot "$main" eulerlim-main.png
+    shot "$plot" eulerlim-plot.png
+    stop
+else
+    echo "screenshots: eulerlim not built, skipped"
+fi
+
+# --- quadsum ---------------------------------------------------------------
+
+if [[ -x $build/quadsum/quadsum ]]; then
+    start "$build/quadsum/quadsum"
+    form=$(windows 1 | head -n 1)
+    sleep 1
+    click "$form" 372 24  # "Výpočet"
+    sleep 1
+    shot "$form" quadsum.png
+    stop
+else
+    echo "screenshots: quadsum not built, skipped"
+fi
+
+# --- divergo ---------------------------------------------------------------
+
+if [[ -x $build/divergo/divergo ]]; then
+    start "$build/divergo/divergo"
+    form=$(windows 1 | head -n 1)
+    sleep 1
+    click "$form" 104 32  # "Je sčítání komutativní?"
+    sleep 2
+    click "$form" 308 32  # "Je harm. řada konvergentní?"
+    sleep 8               # the single-precision run reports as it goes
+    shot "$form" divergo.png
+    stop
+else
+    echo "screenshots: divergo not built, skipped"
+fi

@@ -1,0 +1,282 @@
+// eulerlim as the user meets it: start-up, the tables of the main window,
+// "Graf" and the plot window, closing the windows.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include "GraphReference.h"
+#include "common/NumberText.h"
+#include "eulerlim/EulerProgram.h"
+#include "platform/Application.h"
+
+using eulerlim::EulerProgram;
+
+namespace {
+
+struct Row {
+    int row;
+    const char* n;
+    const char* value;
+};
+
+// Texts with "." as the separator.
+const Row kTable1[] = {
+    {1, "10", "2.5937424601"},
+    {2, "10000", "2.71814592682523"},
+    {3, "10000000", "2.71828169254356"},
+    {4, "10000000000", "2.71828182925008"},
+    {5, "10000000000000", "2.71828122816384"},
+    {6, "1E16", "2.71728821450559"},
+    {7, "1E19", "2.95707963785842"},
+    {8, "1E22", "1"},
+    {9, "1E25", "1"},
+    {10, "1E28", "1"},
+    {11, "1E31", "1"},
+    {12, "1E34", "1"},
+    {13, "1E37", "1"},
+    {14, "1E40", "1"},
+};
+
+const Row kTable2[] = {
+    {1, "1E16", "2.71728821450559"},
+    {2, "4E16", "2.72318678701034"},
+    {3, "7E16", "2.72318678701034"},
+    {4, "1E17", "2.71140241863363"},
+    {5, "1.3E17", "2.72023590194684"},
+    {8, "2.2E17", "2.72318678701034"},
+    {10, "2.8E17", "2.72318678701034"},
+    {614, "1.84E19", "7.3517030757723"},
+    {615, "1.843E19", "7.3756542037927"},
+    {616, "1.846E19", "1"},
+    {799, "2.395E19", "1"},
+};
+
+QString withSeparator(const char* text, char separator) {
+    QString s = QString::fromLatin1(text);
+    s.replace(QLatin1Char('.'), QLatin1Char(separator));
+    return s;
+}
+
+}  // namespace
+
+class EulerWindows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EulerProgram> program;
+
+    eulerlim::TForm1& form() { return program->Form1; }
+    eulerlim::TDraw2D& plot() { return program->Draw2DWindow; }
+
+    void checkTables(char separator) {
+        auto* g1 = form().StringGrid1;
+        auto* g2 = form().StringGrid2;
+        for (auto* g : {g1, g2}) {
+            QCOMPARE(g->cell(0, 0), QStringLiteral("n"));
+            QCOMPARE(g->cell(1, 0), QStringLiteral("e"));
+        }
+        for (const Row& r : kTable1) {
+            QCOMPARE(g1->cell(0, r.row), withSeparator(r.n, separator));
+            QCOMPARE(g1->cell(1, r.row), withSeparator(r.value, separator));
+        }
+        for (const Row& r : kTable2) {
+            QCOMPARE(g2->cell(0, r.row), withSeparator(r.n, separator));
+            QCOMPARE(g2->cell(1, r.row), withSeparator(r.value, separator));
+        }
+        for (int row = 616; row <= 799; ++row) QCOMPARE(g2->cell(1, row), QStringLiteral("1"));
+    }
+
+    // Brings the focus to the plot window and back to the main window.
+    void activatePlotThenMain() {
+        plot().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&plot()));
+        form().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form()));
+    }
+
+    QImage clickGraf() {
+        QTest::mouseClick(form().Button1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return plot().Image1->bitmap().copy();
+    }
+
+private slots:
+    void initTestCase() {
+        platform::Application::setSeparatorSource([] { return '.'; });
+        platform::Application::readDecimalSeparator();
+        program = std::make_unique<EulerProgram>();
+        program->start();
+    }
+
+    void startUpShowsBothWindowsWithTheTablesFilled() {
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form()));
+        QTRY_VERIFY(!form().StringGrid2->cell(1, 799).isEmpty());
+        QVERIFY(plot().isVisible());
+        QVERIFY(form().isVisible());
+        QCOMPARE(form().windowTitle(), QStringLiteral("Eulerovo číslo"));
+        QCOMPARE(plot().windowTitle(), QStringLiteral("Eulerovo číslo"));
+        QCOMPARE(form().pos(), QPoint(1, 106));
+        QCOMPARE(form().size(), QSize(665, 578));
+        QCOMPARE(plot().pos(), QPoint(3, 198));
+        QCOMPARE(plot().size(), QSize(1000, 500));
+        QVERIFY(plot().Image1->bitmap().isNull());  // empty until the first "Graf"
+        checkTables('.');
+    }
+
+    void layoutOfTheMainWindow() {
+        QCOMPARE(form().Image1->geometry(), QRect(16, 24, 489, 105));
+        QCOMPARE(form().StringGrid1->geometry(), QRect(16, 144, 249, 401));
+        QCOMPARE(form().StringGrid2->geometry(), QRect(272, 144, 345, 401));
+        QCOMPARE(form().Button1->geometry(), QRect(512, 24, 105, 105));
+        QCOMPARE(form().Button1->text(), QStringLiteral("Graf"));
+        QCOMPARE(form().StringGrid1->rowCount(), 15);
+        QCOMPARE(form().StringGrid2->rowCount(), 800);
+        QCOMPARE(form().StringGrid1->defaultColWidth(), 120);
+        QCOMPARE(form().StringGrid2->defaultColWidth(), 150);
+        QCOMPARE(form().StringGrid2->defaultRowHeight(), 25);
+        QCOMPARE(form().findChild<QWidget*>("StringGrid2"), static_cast<QWidget*>(form().StringGrid2));
+        // The formula: 473 x 102, black on white, the white left out.
+        QCOMPARE(form().Image1->picture().size(), QSize(473, 102));
+        QVERIFY(form().Image1->transparent());
+        const QImage shown = form().Image1->shownImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(shown.pixel(0, 101)), 0);
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) ink += qAlpha(shown.pixel(x, y)) == 255 && qGray(shown.pixel(x, y)) < 128;
+        QVERIFY(ink > 500);
+    }
+
+    void tablesFollowTheDecimalSeparator() {
+        platform::Application::setSeparatorSource([] { return ','; });
+        platform::Application::readDecimalSeparator();
+        activatePlotThenMain();
+        checkTables(',');
+        platform::Application::setSeparatorSource([] { return '.'; });
+        platform::Application::readDecimalSeparator();
+        activatePlotThenMain();
+        checkTables('.');
+    }
+
+    void comingBackFromThePlotWindowRefillsTheTables() {
+        form().StringGrid1->setCell(1, 3, QStringLiteral("x"));
+        form().StringGrid2->setCell(0, 0, QStringLiteral("x"));
+        activatePlotThenMain();
+        checkTables('.');
+    }
+
+    void comingBackFromAnotherProgramDoesNot() {
+        QTRY_COMPARE(QGuiApplication::focusWindow(), form().windowHandle());
+        form().StringGrid1->setCell(1, 3, QStringLiteral("x"));
+        // The program loses the focus and gets it back on the main window.
+        emit qGuiApp->focusWindowChanged(nullptr);
+        emit qGuiApp->focusWindowChanged(form().windowHandle());
+        QCOMPARE(form().StringGrid1->cell(1, 3), QStringLiteral("x"));
+        activatePlotThenMain();
+        checkTables('.');
+    }
+
+    void grafDrawsExactlyTheExpectedPixels() {
+        const QImage first = clickGraf();
+        QVERIFY(plot().isVisible());
+        QCOMPARE(first.size(), QSize(1000, 500));
+        QCOMPARE(first.format(), QImage::Format_BGR888);
+
+        const plotref::GraphPicture expected = plotref::expectedGraphPicture();
+        const std::string differences = plotref::joined(expected.plot.differences(first));
+        QVERIFY2(differences.empty(), differences.c_str());
+        // The power labels are there (their glyphs are not compared).
+        for (const QRect& cell : expected.powerLabelCells) {
+            bool inked = false;
+            const QRect inside = cell & first.rect();
+            for (int y = inside.top(); y <= inside.bottom() && !inked; ++y)
+                for (int x = inside.left(); x <= inside.right() && !inked; ++x)
+                    inked = plotref::pixelAt(first, x, y) != plotref::kWhite;
+            QVERIFY2(inked, qPrintable(QStringLiteral("no ink at %1,%2").arg(cell.x()).arg(cell.y())));
+        }
+        // The plot window is left with graph 2's world and points.
+        QCOMPARE(plot().XMax, 2e19);
+        QCOMPARE(plot().Points[797].X, 40849999997941317632.0);
+
+        const QImage second = clickGraf();
+        QVERIFY(second == first);
+    }
+
+    void grafAnswersTheKeyboard() {
+        QSignalSpy clicked(form().Button1, &QPushButton::clicked);
+        form().Button1->setFocus();
+        QTest::keyClick(form().Button1, Qt::Key_Space);
+        QTest::keyClick(form().Button1, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 2);
+    }
+
+    void closingThePlotWindowOnlyHidesIt() {
+        const QImage before = plot().Image1->bitmap().copy();
+        QVERIFY(plot().close());
+        QVERIFY(!plot().isVisible());
+        QVERIFY(form().isVisible());
+        const QImage after = clickGraf();
+        QVERIFY(plot().isVisible());
+        QVERIFY(after == before);
+    }
+
+    void gridsScrollUnderTheFixedRowAndColumn() {
+        platform::StringGrid* grid = form().StringGrid2;
+        QCOMPARE(grid->cellRect(0, 0), QRect(0, 0, 150, 25));
+        QCOMPARE(grid->cellRect(1, 1), QRect(151, 26, 150, 25));
+        grid->setTopRow(700);
+        QCOMPARE(grid->topRow(), 700);
+        QCOMPARE(grid->cellRect(0, 0), QRect(0, 0, 150, 25));
+        QCOMPARE(grid->cellRect(0, 700), QRect(0, 26, 150, 25));
+        QVERIFY(grid->cellRect(1, 1).isEmpty());
+        // The last row can be scrolled into view, not further.
+        grid->setTopRow(800);
+        QVERIFY(!grid->cellRect(1, 799).isEmpty());
+        QVERIFY(grid->verticalScrollBar()->isVisible());
+        QVERIFY(!form().StringGrid1->verticalScrollBar()->isVisible());
+
+        // Cells are selected by a click, not edited by typing.
+        grid->setTopRow(1);
+        const QRect cell = grid->cellRect(1, 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid->col(), 1);
+        QCOMPARE(grid->row(), 3);
+        const QString text = grid->cell(1, 3);
+        QTest::keyClicks(grid, "123");
+        QCOMPARE(grid->cell(1, 3), text);
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(grid->selection(), QRect(QPoint(1, 3), QPoint(1, 4)));
+        // The fixed cells are never selected.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
+        QCOMPARE(grid->row(), 4);
+    }
+
+    // Last: it runs the event loop until the program ends.
+    void closingTheMainWindowEndsTheProgram() {
+        QVERIFY(plot().isVisible());
+        QSignalSpy lastClosed(qGuiApp, &QGuiApplication::lastWindowClosed);
+        bool timedOut = false;
+        QTimer::singleShot(0, &form(), [this] { form().close(); });
+        QTimer::singleShot(5000, qApp, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        const int code = QApplication::exec();
+        QVERIFY(!timedOut);
+        QCOMPARE(code, 0);
+        QCOMPARE(lastClosed.count(), 1);
+        QVERIFY(!form().isVisible());
+    }
+
+    void cleanupTestCase() { program.reset(); }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::Application app(argc, argv);
+    EulerWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"
