@@ -321,7 +321,7 @@ private slots:
         stress::Random random(seed);
         QElapsedTimer timer;
         timer.start();
-        constexpr int kCases = 400;
+        constexpr int kCases = 800;
         for (int i = 0; i < kCases; ++i) {
             if (random.percent(4)) {
                 changeSeparator(GetDecimalSeparator() == '.' ? ',' : '.');
@@ -346,7 +346,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         Plan plan;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 4; ++round) {
             runWithCommands(plan, random, QStringLiteral("seed %1 round %2").arg(seed).arg(round));
             if (QTest::currentTestFailed()) return;
         }

@@ -188,7 +188,7 @@ private slots:
         stress::Random random(seed);
         QElapsedTimer timer;
         timer.start();
-        constexpr int kCases = 400;
+        constexpr int kCases = 1000;
         int clicks = 0;
         for (int i = 0; i < kCases; ++i) {
             const QString label = QStringLiteral("seed %1 case %2").arg(seed).arg(i);
