@@ -71,3 +71,25 @@ for i, (v, w, d) in enumerate(fixed):
     write('FuzzFormatFixed', f'seed{i:02}', ext80(v) + struct.pack('<ii', w | 0x80 if i % 2 else w, d))
 for i, p in enumerate(specials):
     write('FuzzFormatFixed', f'special{i:02}', p + struct.pack('<ii', 12, 8))
+
+# The 48-bit real: an extended value to narrow, then six bytes that are both
+# the destination's old contents and a 48-bit real to widen.
+real48_bytes = [bytes.fromhex(h) for h in (
+    '810000000000', 'bc763a6b0b5e', '000000000000', '00ffffffffff', 'ffffffffffff',
+    'ff0000000080', '010000000000', '01ffffffff7f', '82000000c000', '7f0000000080')]
+real48_values = [
+    1, -1, 10**18, Fraction(2**40 - 1, 2**40) * 3, 2.3703703703703702, 7.351703076601552,
+    40849999997941317632, 1049999999999410176,
+    Fraction(2**41 + 1, 2**41),                             # a tie between two 40-bit values
+    Fraction(2**41 + 3, 2**41),                             # the next tie up
+    Fraction(2**41 - 1, 2**40) * 2**126,                    # the overflow bound itself
+    Fraction(2**40 - 1, 2**39) * 2**126,                    # the largest 48-bit real
+    Fraction(2**41 - 1, 2**40) * Fraction(1, 2**129),       # rounds up to 2^-128
+    Fraction(2**41 - 1, 2**40) * Fraction(1, 2**129) - Fraction(1, 2**230),  # just below: zero
+    Fraction(1, 2**128), -Fraction(1, 2**130), 2**127, -(2**200), Fraction(1, 10**4000)]
+real48_specials = [special(0x8000000000000000, 0x7FFF), special(0xC000000000000000, 0xFFFF),
+                   special(0x0000000000000001, 0x0000), special(0x8000000000000000, 0x0000),
+                   special(0xFFFFFFFFFF800000, 0x3FFF), special(0xFFFFFFFFFF7FFFFF, 0xC07D),
+                   special(0, 0x8000)]
+for i, p in enumerate([ext80(v) for v in real48_values] + real48_specials):
+    write('FuzzReal48', f'seed{i:02}', p + real48_bytes[i % len(real48_bytes)])

@@ -12,7 +12,7 @@ build_dir=build-fuzz
 CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 status=0
-for target in FuzzParseInt FuzzFormatInteger FuzzFormatGeneral FuzzFormatFixed ${FUZZ_EXTRA_TARGETS:-}; do
+for target in FuzzParseInt FuzzFormatInteger FuzzFormatGeneral FuzzFormatFixed FuzzReal48 ${FUZZ_EXTRA_TARGETS:-}; do
   [ -x "$build_dir/$target" ] || continue
   work=$(mktemp -d)
   seeds="$PWD/fuzz/corpus/$target"
