@@ -129,6 +129,18 @@ inline float toSingle(Extended x) {
     return f;
 }
 
+// True while both units round as the programs' environment sets them: SSE
+// to nearest with neither flush-to-zero nor denormals-are-zero, the x87 to
+// nearest with the 64-bit significand. Code whose exactness is proven only
+// for that setting checks it before taking a shortcut.
+inline bool hasDefaultRounding() {
+    uint32_t csr;
+    uint16_t control;
+    asm volatile("stmxcsr %0" : "=m"(csr));
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (csr & 0xE040u) == 0 && (control & 0x0F00u) == 0x0300u;
+}
+
 // Puts the x87 and SSE units back into the programs' floating-point
 // environment: exceptions masked, 64-bit significand (x87), round to nearest
 // even, no flags raised. Run after every reported error.

@@ -265,17 +265,6 @@ double replayBlock(uint64_t M, int E, int64_t ib, int direction, const BlockStep
     return fromSignificand(M, E);
 }
 
-// The vector steps are proven for the default rounding: SSE to nearest, with
-// neither flush-to-zero nor denormals-are-zero, and x87 to nearest with the
-// 64-bit significand. Under any other setting the plain steps alone form the
-// sums.
-inline bool defaultRounding() {
-    const unsigned csr = _mm_getcsr();
-    uint16_t control;
-    asm volatile("fnstcw %0" : "=m"(control));
-    return (csr & 0xE040u) == 0 && (control & 0x0F00u) == 0x0300u;
-}
-
 // `blocks` blocks of 64 terms, i = i0, i0 + direction, ..., added to s.
 DIVERGO_VECTOR double vectorBlocks(double s, int64_t i0, int direction, int64_t blocks) {
     HarmonicLanes lanes;
@@ -332,7 +321,7 @@ bool VectorHarmonicAvailable() {
 }
 
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel) {
-    if (!VectorHarmonicAvailable() || !defaultRounding() || kernel == HarmonicKernel::Interleaved) {
+    if (!VectorHarmonicAvailable() || !ext::hasDefaultRounding() || kernel == HarmonicKernel::Interleaved) {
         return plainSteps(s, first, direction, count);
     }
     // Plain terms before the vector blocks (rising i up to 2^22), the blocks,
@@ -357,7 +346,7 @@ double HarmonicTerms(double s, int64_t first, int direction, int64_t count, Harm
 
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
     if (n <= 0) return {0.0, 0.0};
-    const bool vector = VectorHarmonicAvailable() && defaultRounding() &&
+    const bool vector = VectorHarmonicAvailable() && ext::hasDefaultRounding() &&
                         (kernel == HarmonicKernel::Vector || kernel == HarmonicKernel::Automatic);
     const int64_t count = n;
     // Terms 1 .. shared, the start of the left sum and the end of the right

@@ -312,23 +312,12 @@ QUADSUM_VECTOR Extended vectorBlocks(Extended s, int64_t n0, int64_t blocks) {
     return inBinade ? fromUpperHalfSignificand(S) : s;
 }
 
-// The vector steps are proven for the default rounding: SSE to nearest, with
-// neither flush-to-zero nor denormals-are-zero, and x87 to nearest with the
-// 64-bit significand. Under any other setting the plain steps alone form the
-// sums.
-inline bool defaultRounding() {
-    const unsigned csr = _mm_getcsr();
-    uint16_t control;
-    asm volatile("fnstcw %0" : "=m"(control));
-    return (csr & 0xE040u) == 0 && (control & 0x0F00u) == 0x0300u;
-}
-
 // Terms from .. end-1 of a series added to s: plain below `vectorFrom`, then
 // whole blocks with the vector kernel (from an even n), then plain for the
 // rest.
 template <class Series, class Chain>
 Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t vectorFrom, SeriesKernel kernel) {
-    const bool vector = VectorSeriesAvailable() && defaultRounding() &&
+    const bool vector = VectorSeriesAvailable() && ext::hasDefaultRounding() &&
                         (kernel == SeriesKernel::Vector || kernel == SeriesKernel::Automatic);
     int64_t n = from;
     if (vector) {

@@ -118,3 +118,24 @@ TEST(ExtendedErrors, NextComputationAfterAnErrorIsExact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtendedEnvironment, DefaultRoundingIsRecognisedAndRestored) {
+    ext::resetEnvironment();
+    EXPECT_TRUE(ext::hasDefaultRounding());
+    for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);  // both units on glibc
+        EXPECT_FALSE(ext::hasDefaultRounding()) << mode;
+        ext::resetEnvironment();
+        EXPECT_TRUE(ext::hasDefaultRounding()) << mode;
+    }
+    // The x87 precision control alone (53-bit significand).
+    uint16_t control = 0x027F;
+    asm volatile("fldcw %0" : : "m"(control));
+    EXPECT_FALSE(ext::hasDefaultRounding());
+    ext::resetEnvironment();
+    EXPECT_TRUE(ext::hasDefaultRounding());
+}
+
+}  // namespace
