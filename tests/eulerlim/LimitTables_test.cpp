@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "LimitTableTexts.h"
 #include "common/NumberText.h"
 #include "eulerlim/LimitTables.h"
 
@@ -60,44 +61,20 @@ protected:
 };
 
 TEST_P(LimitTables, Table1HoldsEveryRow) {
-    const char* expected[15][2] = {
-        {"n", "e"},
-        {"10", "2.5937424601"},
-        {"10000", "2.71814592682523"},
-        {"10000000", "2.71828169254356"},
-        {"10000000000", "2.71828182925008"},
-        {"10000000000000", "2.71828122816384"},
-        {"1E16", "2.71728821450559"},
-        {"1E19", "2.95707963785842"},
-        {"1E22", "1"},
-        {"1E25", "1"}, {"1E28", "1"}, {"1E31", "1"}, {"1E34", "1"}, {"1E37", "1"}, {"1E40", "1"},
-    };
     const eulerlim::Table table = eulerlim::LimitTable1();
     ASSERT_EQ(table.size(), 15u);
-    for (int r = 0; r < 15; ++r) {
-        EXPECT_EQ(table[r][0], text(expected[r][0])) << "row " << r;
-        EXPECT_EQ(table[r][1], text(expected[r][1])) << "row " << r;
+    EXPECT_EQ(table[0], (eulerlim::TableRow{"n", "e"}));
+    for (const auto& e : limit_texts::kTable1) {
+        EXPECT_EQ(table[e.row][0], text(e.n)) << "row " << e.row;
+        EXPECT_EQ(table[e.row][1], text(e.value)) << "row " << e.row;
     }
 }
 
 TEST_P(LimitTables, Table2HoldsTheSawtoothAndEndsAtOne) {
-    const struct { int row; const char* n; const char* value; } expected[] = {
-        {0, "n", "e"},
-        {1, "1E16", "2.71728821450559"},
-        {2, "4E16", "2.72318678701034"},
-        {3, "7E16", "2.72318678701034"},
-        {4, "1E17", "2.71140241863363"},
-        {5, "1.3E17", "2.72023590194684"},
-        {8, "2.2E17", "2.72318678701034"},
-        {10, "2.8E17", "2.72318678701034"},
-        {614, "1.84E19", "7.3517030757723"},
-        {615, "1.843E19", "7.3756542037927"},
-        {616, "1.846E19", "1"},
-        {799, "2.395E19", "1"},
-    };
     const eulerlim::Table table = eulerlim::LimitTable2();
     ASSERT_EQ(table.size(), 800u);
-    for (const auto& e : expected) {
+    EXPECT_EQ(table[0], (eulerlim::TableRow{"n", "e"}));
+    for (const auto& e : limit_texts::kTable2) {
         EXPECT_EQ(table[e.row][0], text(e.n)) << "row " << e.row;
         EXPECT_EQ(table[e.row][1], text(e.value)) << "row " << e.row;
     }
