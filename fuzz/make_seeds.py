@@ -31,7 +31,7 @@ def ext80(value):
     return struct.pack('<QH', mi, (e + 16383) | sign)
 
 
-def special(mantissa, exponent):
+def raw_pattern(mantissa, exponent):
     return struct.pack('<QH', mantissa, exponent)
 
 
@@ -55,11 +55,11 @@ values = [0, 10, 10000, Fraction(-5, 2), 123.456, 2.718281828459045, 1 / 3, 0.00
           999999999999999, Fraction(1999999999999999, 2), 10**15, 10**16, Fraction(25 * 10**19),
           1234567890123456789, Fraction(1000000000000005, 10**15), Fraction(99999999999999995, 10**16),
           Fraction(1, 10**20), 10**50, Fraction(1, 10**4930), Fraction(15403682708740234375, 10**18)]
-specials = [special(0x8000000000000000, 0x7FFF), special(0xC000000000000000, 0x7FFF),
-            special(0x0000000000000001, 0x0000), special(0x4000000000000000, 0x3FFF),
-            special(0x8000000000000000, 0x0000), special(0xFFFFFFFFFFFFFFFF, 0x7FFE),
-            special(0x8000000000000000, 0x8000)]
-patterns = [ext80(v) for v in values] + specials
+bit_patterns = [raw_pattern(0x8000000000000000, 0x7FFF), raw_pattern(0xC000000000000000, 0x7FFF),
+            raw_pattern(0x0000000000000001, 0x0000), raw_pattern(0x4000000000000000, 0x3FFF),
+            raw_pattern(0x8000000000000000, 0x0000), raw_pattern(0xFFFFFFFFFFFFFFFF, 0x7FFE),
+            raw_pattern(0x8000000000000000, 0x8000)]
+patterns = [ext80(v) for v in values] + bit_patterns
 for i, p in enumerate(patterns):
     write('FuzzFormatGeneral', f'seed{i:02}', p + bytes([i & 1]))
 
@@ -69,8 +69,8 @@ fixed = [(Fraction(15403682708740234375, 10**18), 10, 8), (9.787612915039062, 10
          (-(10**40), 12, 3), (16, 0, 0), (Fraction(-1, 3), 300, 300)]
 for i, (v, w, d) in enumerate(fixed):
     write('FuzzFormatFixed', f'seed{i:02}', ext80(v) + struct.pack('<ii', w | 0x80 if i % 2 else w, d))
-for i, p in enumerate(specials):
-    write('FuzzFormatFixed', f'special{i:02}', p + struct.pack('<ii', 12, 8))
+for i, p in enumerate(bit_patterns):
+    write('FuzzFormatFixed', f'pattern{i:02}', p + struct.pack('<ii', 12, 8))
 
 # The 48-bit real: an extended value to narrow, then six bytes that are both
 # the destination's old contents and a 48-bit real to widen.
@@ -87,9 +87,9 @@ real48_values = [
     Fraction(2**41 - 1, 2**40) * Fraction(1, 2**129),       # rounds up to 2^-128
     Fraction(2**41 - 1, 2**40) * Fraction(1, 2**129) - Fraction(1, 2**230),  # just below: zero
     Fraction(1, 2**128), -Fraction(1, 2**130), 2**127, -(2**200), Fraction(1, 10**4000)]
-real48_specials = [special(0x8000000000000000, 0x7FFF), special(0xC000000000000000, 0xFFFF),
-                   special(0x0000000000000001, 0x0000), special(0x8000000000000000, 0x0000),
-                   special(0xFFFFFFFFFF800000, 0x3FFF), special(0xFFFFFFFFFF7FFFFF, 0xC07D),
-                   special(0, 0x8000)]
-for i, p in enumerate([ext80(v) for v in real48_values] + real48_specials):
+real48_patterns = [raw_pattern(0x8000000000000000, 0x7FFF), raw_pattern(0xC000000000000000, 0xFFFF),
+                   raw_pattern(0x0000000000000001, 0x0000), raw_pattern(0x8000000000000000, 0x0000),
+                   raw_pattern(0xFFFFFFFFFF800000, 0x3FFF), raw_pattern(0xFFFFFFFFFF7FFFFF, 0xC07D),
+                   raw_pattern(0, 0x8000)]
+for i, p in enumerate([ext80(v) for v in real48_values] + real48_patterns):
     write('FuzzReal48', f'seed{i:02}', p + real48_bytes[i % len(real48_bytes)])
