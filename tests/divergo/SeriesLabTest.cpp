@@ -24,32 +24,16 @@
 #include "platform/Application.h"
 #include "platform/ErrorHandler.h"
 #include "tests/divergo/OrderTable.h"
+#include "tests/divergo/StagnationTexts.h"
 
 using divergo::TForm1;
 
 namespace {
 
-using Shown = std::pair<QString, QString>;  // EditSecteno, EditSoucet
-
-// The texts of the reports of one stagnation run, and of its end, as the
-// pure computation gives them.
-struct RunTexts {
-    std::vector<Shown> reports;
-    Shown last;
-};
-
-Shown textsOf(const divergo::StagnationState& s) {
-    return {QString::fromStdString(divergo::StagnationTermsText(s)),
-            QString::fromStdString(divergo::StagnationSumText(s))};
-}
-
-RunTexts expectedRun() {
-    RunTexts texts;
-    const divergo::StagnationState last = divergo::StagnationRun(
-        [&texts](const divergo::StagnationState& s) { texts.reports.push_back(textsOf(s)); });
-    texts.last = textsOf(last);
-    return texts;
-}
+using divergo_texts::expectedRun;
+using divergo_texts::RunTexts;
+using divergo_texts::Shown;
+using divergo_texts::textsOf;
 
 // Watches what the window shows each time events are dispatched. It keeps
 // one posted event of its own in the queue: delivered at every

@@ -26,6 +26,7 @@
 #include "divergo/SeriesLab.h"
 #include "platform/Application.h"
 #include "platform/ErrorHandler.h"
+#include "tests/divergo/StagnationTexts.h"
 #include "tests/stress/StressSupport.h"
 
 using divergo::TForm1;
@@ -42,29 +43,10 @@ namespace {
 // Accepted N above this are left out: they only make a case long.
 constexpr int32_t kLargestN = 200000;
 
-using Shown = std::pair<QString, QString>;  // EditSecteno, EditSoucet
-
-// The texts of the 209 reports of a stagnation run and of its end.
-struct RunTexts {
-    std::vector<Shown> reports;
-    Shown last;
-};
-
-Shown textsOf(const divergo::StagnationState& s) {
-    return {QString::fromStdString(divergo::StagnationTermsText(s)),
-            QString::fromStdString(divergo::StagnationSumText(s))};
-}
-
-const RunTexts& expectedRun() {
-    static const RunTexts texts = [] {
-        RunTexts run;
-        const divergo::StagnationState last = divergo::StagnationRun(
-            [&run](const divergo::StagnationState& s) { run.reports.push_back(textsOf(s)); });
-        run.last = textsOf(last);
-        return run;
-    }();
-    return texts;
-}
+using divergo_texts::expectedRun;
+using divergo_texts::RunTexts;
+using divergo_texts::Shown;
+using divergo_texts::textsOf;
 
 struct Report {
     QString message;
