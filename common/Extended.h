@@ -1,43 +1,78 @@
 #pragma once
 // The extended-arithmetic layer: 80-bit extended values with one rounding per
-// operation, and the floating-point errors raised at the operation that causes
-// them.
+// operation, and the floating-point errors raised at the operation that
+// causes them.
 //
-// On x86-64 Linux `long double` is the x87 80-bit format and the default x87
-// control word gives a 64-bit significand with round-to-nearest-even, so plain
-// `long double` arithmetic is exactly one rounding per operation. All
-// dependence on that format stays behind this header: a type alias, a few
-// constants and the checked operations below.
+// `ext::Extended` is the one type for extended values. It is held by one of
+// two backends, chosen when the project is configured (NL_EXTENDED):
+//   x87   the processor's own 80-bit arithmetic (x86 only);
+//   soft  the same format computed with integers, bit for bit as the x87
+//         computes it, on any processor.
+// Code outside the layer reaches the format only through fromBits() and the
+// signAndExponent()/significand() accessors, never through the bytes of a
+// `long double`.
 //
-// The x87 exceptions stay masked; errors are found by testing the result
-// (an infinity from finite operands is an overflow, a NaN from non-NaN
-// operands is an invalid operation), which is cheap enough for hot loops and
-// leaves no flag or control-word change behind.
+// The operators + - * / are the plain operations: an overflow gives an
+// infinity, an invalid operation a NaN. add, sub, mul and div are the checked
+// forms, which raise the programs' errors instead; errors are found by
+// testing the result, which is cheap enough for hot loops and leaves no flag
+// or control-word change behind.
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "common/Exceptions.h"
 
+#if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT
+#include "common/extended/SoftFloat80.h"
+namespace ext {
+using Extended = soft::Float80;
+}
+#else
+#include "common/extended/X87Float80.h"
+namespace ext {
+using Extended = x87::Float80;
+}
+#endif
+
 namespace ext {
 
-using Extended = long double;
+// The value with these fields: bit 15 of signAndExponent is the sign, bits
+// 0-14 the biased exponent (bias 16383); the 64-bit significand carries its
+// leading bit explicitly. For a normal value, significand * 2^(e - 16383 - 63).
+constexpr Extended fromBits(uint16_t signAndExponent, uint64_t significand) {
+    return Extended::fromBits(signAndExponent, significand);
+}
 
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "long double must be the 80-bit x87 extended format");
-static_assert(std::numeric_limits<double>::digits == 53);
-static_assert(std::numeric_limits<float>::digits == 24);
+inline constexpr uint16_t kExponentMask = 0x7FFF;
+inline constexpr uint16_t kSignBit = 0x8000;
+inline constexpr int kExponentBias = 16383;
 
-// Constants, each the extended value nearest to the real number (the compiler
-// rounds decimal literals correctly, to nearest).
-inline constexpr Extended kLn2 = 0.693147180559945309417232121458176568L;
-inline constexpr Extended kLog2E = 1.442695040888963407359924681001892137L;
-inline constexpr Extended kPi = 3.141592653589793238462643383279502884L;
+// Constants, each the extended value nearest to the real number.
+inline constexpr Extended kLn2 = fromBits(0x3FFE, 0xB17217F7D1CF79ACull);
+inline constexpr Extended kLog2E = fromBits(0x3FFF, 0xB8AA3B295C17F0BCull);
+inline constexpr Extended kPi = fromBits(0x4000, 0xC90FDAA22168C235ull);
 // Slightly above 1/3: 1/3 = 0.0101...b, the 65th bit rounds up.
-inline constexpr Extended kOneThird = 1.0L / 3.0L;
+inline constexpr Extended kOneThird = fromBits(0x3FFD, 0xAAAAAAAAAAAAAAABull);
 // 0.1 plus about 1.36e-21.
-inline constexpr Extended kOneTenth = 0.1L;
+inline constexpr Extended kOneTenth = fromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDull);
+// The largest finite value, (2 - 2^-63) * 2^16383, and the infinity.
+inline constexpr Extended kLargest = fromBits(0x7FFE, ~0ull);
+inline constexpr Extended kInfinity = fromBits(0x7FFF, 0x8000000000000000ull);
+// The quiet NaN the x87 makes for an invalid operation (sign set).
+inline constexpr Extended kNaN = fromBits(0xFFFF, 0xC000000000000000ull);
+
+// Classification, from the fields. An exponent of all ones with anything but
+// the bare leading bit is a NaN (the encodings the x87 rejects included).
+inline bool isNaN(Extended x) {
+    return (x.signAndExponent() & kExponentMask) == kExponentMask && x.significand() != (1ull << 63);
+}
+inline bool isInf(Extended x) {
+    return (x.signAndExponent() & kExponentMask) == kExponentMask && x.significand() == (1ull << 63);
+}
+inline bool isFinite(Extended x) { return (x.signAndExponent() & kExponentMask) != kExponentMask; }
+inline bool signBit(Extended x) { return (x.signAndExponent() & kSignBit) != 0; }
+inline Extended abs(Extended x) { return fromBits(x.signAndExponent() & kExponentMask, x.significand()); }
+
 
 [[noreturn]] void raiseInvalidOp();
 [[noreturn]] void raiseZeroDivide();
@@ -49,7 +84,7 @@ inline constexpr Extended kOneTenth = 0.1L;
 void checkNonFinite(Extended r, Extended a, Extended b);
 
 inline Extended checked(Extended r, Extended a, Extended b) {
-    if (__builtin_expect(!std::isfinite(r), 0)) checkNonFinite(r, a, b);
+    if (__builtin_expect(!isFinite(r), 0)) checkNonFinite(r, a, b);
     return r;
 }
 
@@ -62,7 +97,7 @@ inline Extended mul(Extended a, Extended b) { return checked(a * b, a, b); }
 inline Extended div(Extended a, Extended b) {
     if (__builtin_expect(b == 0, 0)) {
         if (a == 0) raiseInvalidOp();
-        if (std::isfinite(a)) raiseZeroDivide();
+        if (isFinite(a)) raiseZeroDivide();
     }
     return checked(a / b, a, b);
 }
@@ -70,33 +105,37 @@ inline Extended div(Extended a, Extended b) {
 // Correctly rounded square root; a negative operand is invalid.
 inline Extended sqrt(Extended x) {
     if (x < 0) raiseInvalidOp();
-    return std::sqrt(x);
+    return Extended::squareRoot(x);
 }
 
-// log2 scaled by y in one x87 operation (FYL2X): y * log2(x), rounded once.
-inline Extended fyl2x(Extended y, Extended x) {
-    Extended r;
-    asm("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
+// The nearest integer, ties to even, as an extended value.
+inline Extended roundToIntegral(Extended x) { return Extended::nearestIntegral(x); }
+
+// The largest integer not above x.
+inline Extended floor(Extended x) {
+    const Extended r = roundToIntegral(x);
+    return r > x ? r - 1 : r;
 }
 
-// 2^f - 1 formed directly (F2XM1), for |f| <= 1.
-inline Extended f2xm1(Extended f) {
-    Extended r;
-    asm("f2xm1" : "=t"(r) : "0"(f));
-    return r;
-}
+// x * 2^n with one rounding.
+inline Extended scale(Extended x, int n) { return Extended::scaled(x, n); }
 
-// Natural logarithm as ln 2 * log2 x with one rounding. ln 0 is a division
-// by zero, ln of a negative value an invalid operation.
+// The two transcendental steps, correctly rounded on every backend (computed
+// with MPFR, not with the x87's FYL2X and F2XM1, whose last bit differs from
+// the correctly rounded one for some arguments and between processors).
+//   mulLog2(y, x) = y * log2 x, rounded once;
+//   exp2m1(f)     = 2^f - 1, for |f| <= 1.
+Extended mulLog2(Extended y, Extended x);
+Extended exp2m1(Extended f);
+
+// Natural logarithm as ln 2 * log2 x with one rounding (ln 2 the extended
+// constant). ln 0 is a division by zero, ln of a negative value an invalid
+// operation.
 inline Extended ln(Extended x) {
     if (x == 0) raiseZeroDivide();
     if (x < 0) raiseInvalidOp();
-    return fyl2x(kLn2, x);
+    return mulLog2(kLn2, x);
 }
-
-// Nearest integer, ties to even, as an extended value.
-inline Extended roundToIntegral(Extended x) { return __builtin_rintl(x); }
 
 // e^p as a power of two:
 //   t = p * log2 e (rounded), r = t rounded to an integer (ties to even),
@@ -111,39 +150,34 @@ Extended exp(Extended p);
 // operation.
 inline int32_t roundToInt32(Extended x) {
     const Extended r = roundToIntegral(x);
-    if (!(r >= -2147483648.0L && r <= 2147483647.0L)) raiseInvalidOp();
-    return static_cast<int32_t>(r);
+    if (!(r >= Extended(-2147483648LL) && r <= Extended(2147483647))) raiseInvalidOp();
+    return static_cast<int32_t>(r.truncatedToInt64());
 }
 
 // Narrowing, rounded to nearest even. A finite value too large for the
 // format is an overflow; underflow passes silently.
 inline double toDouble(Extended x) {
-    const double d = static_cast<double>(x);
-    if (__builtin_expect(std::isinf(d), 0) && std::isfinite(x)) raiseOverflow();
+    const double d = x.roundedToDouble();
+    if (__builtin_expect(__builtin_isinf(d), 0) && isFinite(x)) raiseOverflow();
     return d;
 }
 
 inline float toSingle(Extended x) {
-    const float f = static_cast<float>(x);
-    if (__builtin_expect(std::isinf(f), 0) && std::isfinite(x)) raiseOverflow();
+    const float f = x.roundedToSingle();
+    if (__builtin_expect(__builtin_isinf(f), 0) && isFinite(x)) raiseOverflow();
     return f;
 }
 
-// True while both units round as the programs' environment sets them: SSE
-// to nearest with neither flush-to-zero nor denormals-are-zero, the x87 to
-// nearest with the 64-bit significand. Code whose exactness is proven only
-// for that setting checks it before taking a shortcut.
-inline bool hasDefaultRounding() {
-    uint32_t csr;
-    uint16_t control;
-    asm volatile("stmxcsr %0" : "=m"(csr));
-    asm volatile("fnstcw %0" : "=m"(control));
-    return (csr & 0xE040u) == 0 && (control & 0x0F00u) == 0x0300u;
-}
+// True while the processor's floating-point units round as the programs'
+// environment sets them: to nearest, with neither flush-to-zero nor
+// denormals-are-zero (and, on x86, the x87 at its 64-bit significand). Code
+// whose exactness is proven only for that setting checks it before taking a
+// shortcut.
+bool hasDefaultRounding();
 
-// Puts the x87 and SSE units back into the programs' floating-point
-// environment: exceptions masked, 64-bit significand (x87), round to nearest
-// even, no flags raised. Run after every reported error.
+// Puts the floating-point units back into the programs' environment:
+// exceptions masked, round to nearest even, no flags raised (on x86 also
+// the x87's 64-bit significand). Run after every reported error.
 void resetEnvironment();
 
 }  // namespace ext
