@@ -16,8 +16,8 @@ using ext::Extended;
 // The plain step, the definition of every addition: the term 1/i and the sum
 // in extended, the result stored as a double.
 inline double addTerm(double sum, int64_t i) {
-    const Extended term = 1.0L / static_cast<Extended>(i);
-    return static_cast<double>(term + sum);
+    const Extended term = Extended(1) / Extended(i);
+    return (term + sum).roundedToDouble();
 }
 
 // Terms i = from, from + direction, ... (count of them) added to s.

@@ -21,7 +21,7 @@ struct Series1 {
     // n = 0, 1, 2, ...: s +- 1/(2n+1), added for even n.
     static bool adds(int64_t n) { return (n & 1) == 0; }
     static Extended step(Extended s, int64_t n) {
-        const Extended t = 1.0L / static_cast<Extended>(2 * n + 1);
+        const Extended t = Extended(1) / Extended(2 * n + 1);
         return adds(n) ? s + t : s - t;
     }
 };
@@ -30,7 +30,7 @@ struct Series2 {
     // n = 1, 2, 3, ...: s +- 1/n^2, added for odd n. n*n < 2^62 is exact.
     static bool adds(int64_t n) { return (n & 1) == 1; }
     static Extended step(Extended s, int64_t n) {
-        const Extended t = 1.0L / static_cast<Extended>(n * n);
+        const Extended t = Extended(1) / Extended(n * n);
         return adds(n) ? s + t : s - t;
     }
 };
@@ -60,24 +60,14 @@ constexpr uint16_t kUpperHalfExponent = 0x3FFE;  // sign 0, exponent of [1/2, 1)
 
 // S of s when s lies in [1/2, 1).
 inline bool significandInUpperHalf(Extended s, uint64_t& S) {
-    static_assert(sizeof(Extended) >= 10);
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &s, sizeof s);
-    uint16_t signExponent;
-    std::memcpy(&signExponent, bytes + 8, 2);
-    if (signExponent != kUpperHalfExponent) return false;
-    std::memcpy(&S, bytes, 8);
+    if (s.signAndExponent() != kUpperHalfExponent) return false;
+    S = s.significand();
     return true;  // the leading bit of a normal value's significand is set
 }
 
 // S * 2^-64 for S in [2^63, 2^64).
 inline Extended fromUpperHalfSignificand(uint64_t S) {
-    unsigned char bytes[sizeof(Extended)] = {};
-    std::memcpy(bytes, &S, 8);
-    std::memcpy(bytes + 8, &kUpperHalfExponent, 2);
-    Extended s;
-    std::memcpy(&s, bytes, sizeof s);
-    return s;
+    return ext::fromBits(kUpperHalfExponent, S);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,10 +333,10 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t vectorFrom, 
 // rounding, being monotone, gives s <= RN(s + t_m) <= RN(s + t_n) = s; the
 // same holds for s - t_m. The sum stays s term after term, whatever the signs.
 Extended series3Sum(int64_t last, int64_t& idle) {
-    Extended s = 0.0L;
+    Extended s = 0;
     for (int64_t n = 1; n <= last; ++n) {
-        const Extended d = static_cast<Extended>(2 * n - 1);
-        const Extended t = ((1.0L / d) / d) / d;
+        const Extended d = Extended(2 * n - 1);
+        const Extended t = ((Extended(1) / d) / d) / d;
         if (s + t == s && s - t == s) {
             idle = n;
             return s;
@@ -375,9 +365,9 @@ Extended Series2Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel
     return seriesTerms<Series2, Series2Chain>(s, from, end, kVectorFrom2, kernel);
 }
 
-Extended FastSeries1Sum(int32_t k, SeriesKernel kernel) { return Series1Terms(0.0L, 0, int64_t{k} + 1, kernel); }
+Extended FastSeries1Sum(int32_t k, SeriesKernel kernel) { return Series1Terms(0, 0, int64_t{k} + 1, kernel); }
 
-Extended FastSeries2Sum(int32_t k, SeriesKernel kernel) { return Series2Terms(0.0L, 1, int64_t{k} + 1, kernel); }
+Extended FastSeries2Sum(int32_t k, SeriesKernel kernel) { return Series2Terms(0, 1, int64_t{k} + 1, kernel); }
 
 Extended FastSeries3Sum(int32_t k) {
     int64_t idle;

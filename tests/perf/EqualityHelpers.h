@@ -14,17 +14,15 @@
 #include <random>
 #include <string>
 
+#include "common/Extended.h"
+
 namespace perftest {
 
 // The 80 bits of an extended value as "sign/exponent:significand" in hex.
-inline std::string extendedBits(long double x) {
-    uint64_t significand;
-    uint16_t signExponent;
-    std::memcpy(&significand, &x, 8);
-    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+inline std::string extendedBits(ext::Extended x) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", static_cast<unsigned>(signExponent),
-                  static_cast<unsigned long long>(significand));
+    std::snprintf(text, sizeof text, "%04x:%016llx", static_cast<unsigned>(x.signAndExponent()),
+                  static_cast<unsigned long long>(x.significand()));
     return text;
 }
 

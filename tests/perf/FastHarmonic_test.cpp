@@ -27,8 +27,8 @@ constexpr int64_t kVectorAbove = int64_t{1} << 22;
 // The plain steps from any term and any sum, for the range comparisons.
 double plainTerms(double s, int64_t first, int direction, int64_t count) {
     for (int64_t k = 0; k < count; ++k) {
-        const long double term = 1.0L / static_cast<long double>(first + direction * k);
-        s = static_cast<double>(term + s);
+        const ext::Extended term = ext::Extended(1) / ext::Extended(first + direction * k);
+        s = (term + s).roundedToDouble();
     }
     return s;
 }
@@ -121,9 +121,9 @@ TEST(FastHarmonic, UncertainStepsNearTheEndOfABinade) {
     // bits below the point for these i.
     int64_t uncertain = -1;
     for (int64_t i = 100000000; i < 101000000 && uncertain < 0; ++i) {
-        const long double T = std::ldexp(1.0L / static_cast<long double>(i), 48);
-        const long double fraction = T - std::floor(T);
-        if (std::fabs(fraction - 0.5L) < 0x1p-14L) uncertain = i;
+        const ext::Extended T = ext::scale(ext::Extended(1) / ext::Extended(i), 48);
+        const ext::Extended fraction = T - ext::floor(T);
+        if (ext::abs(fraction - 0.5) < 0x1p-14) uncertain = i;
     }
     ASSERT_GE(uncertain, 0) << "no such term found";
     for (const int direction : {1, -1}) {

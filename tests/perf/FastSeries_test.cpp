@@ -8,16 +8,16 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "quadsum/FastSeries.h"
 #include "quadsum/ReferenceSums.h"
+#include "tests/ExtendedTesting.h"
 #include "tests/perf/EqualityHelpers.h"
 
 namespace {
 
+using ext::Extended;
 using perftest::extendedBits;
 using quadsum::SeriesKernel;
 
@@ -26,26 +26,24 @@ constexpr int64_t kVectorFrom1 = int64_t{1} << 22;
 constexpr int64_t kVectorFrom2 = int64_t{1} << 20;
 
 // The plain steps from any term and any sum, for the range comparisons.
-long double plainSeries1Terms(long double s, int64_t from, int64_t end) {
+Extended plainSeries1Terms(Extended s, int64_t from, int64_t end) {
     for (int64_t n = from; n < end; ++n) {
-        const long double t = 1.0L / static_cast<long double>(2 * n + 1);
+        const Extended t = Extended(1) / Extended(2 * n + 1);
         s = (n & 1) ? s - t : s + t;
     }
     return s;
 }
 
-long double plainSeries2Terms(long double s, int64_t from, int64_t end) {
+Extended plainSeries2Terms(Extended s, int64_t from, int64_t end) {
     for (int64_t n = from; n < end; ++n) {
-        const long double t = 1.0L / static_cast<long double>(n * n);
+        const Extended t = Extended(1) / Extended(n * n);
         s = (n & 1) ? s + t : s - t;
     }
     return s;
 }
 
 // An extended value in [1/2, 1) with the given 64-bit significand.
-long double upperHalfValue(uint64_t significand) {
-    return std::ldexp(static_cast<long double>(significand), -64);
-}
+Extended upperHalfValue(uint64_t significand) { return ext::scale(Extended(significand), -64); }
 
 std::vector<SeriesKernel> kernels() {
     std::vector<SeriesKernel> list = {SeriesKernel::Automatic, SeriesKernel::Plain};
@@ -97,7 +95,7 @@ TEST(FastSeries, Series3AroundItsIdleTerm) {
 struct RangeCase {
     int64_t from;
     int64_t end;
-    long double start;
+    Extended start;
 };
 
 void expectSameRanges(const std::vector<RangeCase>& cases) {
@@ -123,15 +121,16 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
 // 32-bit k).
 TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
     const uint64_t half = uint64_t{1} << 63;
-    const long double starts[] = {
-        0.5L, upperHalfValue(half + 1), upperHalfValue(half + (uint64_t{1} << 40)),
+    const Extended starts[] = {
+        0.5, upperHalfValue(half + 1), upperHalfValue(half + (uint64_t{1} << 40)),
         upperHalfValue(half + (uint64_t{1} << 45) - 1), upperHalfValue(half + (uint64_t{1} << 45)),
         upperHalfValue(~uint64_t{0}), upperHalfValue(~uint64_t{0} - (uint64_t{1} << 40)),
-        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1.0L, 0.25L, 2.0L, 0.0L, -0.75L,
-        0.785398163397448309616L, 0.822467033424113218236L};
+        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1, 0.25, 2, 0, -0.75,
+        ext::fromBits(0x3FFE, 0xC90FDAA22168C235ull),   // the nearest to pi/4
+        ext::fromBits(0x3FFE, 0xD28D3312983E9918ull)};  // the nearest to pi^2/12
     const int64_t top = int64_t{1} << 31;  // end of the terms of k = 2147483647
     std::vector<RangeCase> cases;
-    for (const long double s : starts) {
+    for (const Extended s : starts) {
         cases.push_back({kVectorFrom1, kVectorFrom1 + 64 * 40 + 7, s});
         cases.push_back({kVectorFrom2 + 1, kVectorFrom2 + 64 * 40, s});
         cases.push_back({top - 64 * 30 - 3, top, s});
@@ -160,14 +159,12 @@ TEST(FastSeries, RandomRanges) {
 TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
     int64_t tie = -1;
     for (int64_t n = kVectorFrom1; n < kVectorFrom1 + (int64_t{1} << 26) && tie < 0; ++n) {
-        const long double t = 1.0L / static_cast<long double>(2 * n + 1);
-        int exponent;
-        std::frexp(t, &exponent);  // t in [2^(exponent-1), 2^exponent)
+        const Extended t = Extended(1) / Extended(2 * n + 1);
+        const int exponent = exttest::binaryExponent(t) + 1;  // t in [2^(exponent-1), 2^exponent)
         // t is its 64-bit significand times 2^(exponent-64): the lowest
         // -exponent bits of the significand lie below 2^-64.
         const int below = -exponent;
-        uint64_t significand;
-        std::memcpy(&significand, &t, 8);
+        const uint64_t significand = t.significand();
         const uint64_t mask = (uint64_t{1} << below) - 1;
         if ((significand & mask) == (uint64_t{1} << (below - 1))) tie = n;
     }
@@ -184,10 +181,10 @@ TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
     const int32_t k = static_cast<int32_t>(kVectorFrom1) + 64 * 100 + 5;
     for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         ASSERT_EQ(std::fesetround(direction), 0);
-        const long double fast1 = quadsum::FastSeries1Sum(k);
-        const long double plain1 = quadsum::Series1Sum(k);
-        const long double fast2 = quadsum::FastSeries2Sum(k);
-        const long double plain2 = quadsum::Series2Sum(k);
+        const Extended fast1 = quadsum::FastSeries1Sum(k);
+        const Extended plain1 = quadsum::Series1Sum(k);
+        const Extended fast2 = quadsum::FastSeries2Sum(k);
+        const Extended plain2 = quadsum::Series2Sum(k);
         std::fesetround(FE_TONEAREST);
         EXPECT_EQ(extendedBits(fast1), extendedBits(plain1)) << "direction " << direction;
         EXPECT_EQ(extendedBits(fast2), extendedBits(plain2)) << "direction " << direction;
@@ -213,14 +210,14 @@ TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
     std::vector<int32_t> ks(1000);
     for (int32_t& k : ks) k = size(random);
     std::sort(ks.begin(), ks.end());
-    long double s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+    Extended s1 = 0, s2 = 0, s3 = 0;
     int64_t n = 0;  // terms below n are in s1; below max(n, 1) in s2 and s3
     for (const int32_t k : ks) {
         s1 = plainSeries1Terms(s1, n, int64_t{k} + 1);
         s2 = plainSeries2Terms(s2, std::max<int64_t>(n, 1), int64_t{k} + 1);
         for (int64_t m = std::max<int64_t>(n, 1); m <= k; ++m) {
-            const long double d = static_cast<long double>(2 * m - 1);
-            const long double t = ((1.0L / d) / d) / d;
+            const Extended d = Extended(2 * m - 1);
+            const Extended t = ((Extended(1) / d) / d) / d;
             s3 = (m & 1) ? s3 + t : s3 - t;
         }
         n = int64_t{k} + 1;
