@@ -584,6 +584,29 @@ const FixedCase kFixedNearTies[] = {
     {binary(0xfc6f7c4045812296, 98), 26, 0, " 5.76460752303423488E+0048"},
 };
 
+// Values from 2^97 to 2^119 are divided by the extended value nearest
+// 10^28 .. 10^35. For each of these powers, two values whose text changes
+// when the power is one unit of its last place too large (first) or too
+// small (second). Expected texts from exact rational arithmetic.
+const FixedCase kFixedRoundedPowers[] = {
+    {binary(0xcbe03db0dc2574bd, 33), 0, 0, "126193095408344703100000000000"},
+    {binary(0xd87fd2803bab6c39, 33), 0, 0, "134006579525891772100000000000"},
+    {binary(0xf79b17aeefba91fc, 36), 0, 0, "1226084684309589667000000000000"},
+    {binary(0x87dbf924a6048457, 36), 0, 0, "672742522010832660000000000000"},
+    {binary(0xa86bef29899918a7, 38), 0, 0, "3335933831968360510000000000000"},
+    {binary(0x82458cc89f7a7daf, 39), 0, 0, "5160592894780969010000000000000"},
+    {binary(0x9cc930d32c139c19, 43), 0, 0, "99374870918968529500000000000000"},
+    {binary(0xee1fb6adcee9a4fd, 43), 0, 0, "150928940471878484600000000000000"},
+    {binary(0xfa946602afdbe9d2, 45), 0, 0, "635294967460544121000000000000000"},
+    {binary(0xfc6a47a73bc8996b, 44), 0, 0, "319974223809710136000000000000000"},
+    {binary(0xa0572aeb70293815, 48), 0, 0, "3252091669720653780000000000000000"},
+    {binary(0xf112cfd037b5dbac, 48), 0, 0, "4889551136521997670000000000000000"},
+    {binary(0x80c6bcbd6fea51ca, 52), 0, 0, "41790304282281113400000000000000000"},
+    {binary(0xdc7a4beeca84ebca, 53), 0, 0, "143098222357969900800000000000000000"},
+    {binary(0x92484194aef4259c, 56), 0, 0, "759540870683398679000000000000000000"},
+    {binary(0xd6e0a246663f423b, 56), 0, 0, "1115707644227558249000000000000000000"},
+};
+
 TEST(FormatFixed, Table) {
     for (const FixedCase& c : kFixedCases) {
         EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
@@ -596,6 +619,13 @@ TEST(FormatFixed, NearTiesOfTheIntermediate) {
     for (const FixedCase& c : kFixedNearTies) {
         EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
             << "value " << c.value.roundedToDouble();
+    }
+}
+
+TEST(FormatFixed, NearestPowersOfTenBeyond10e27) {
+    for (const FixedCase& c : kFixedRoundedPowers) {
+        EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text) << "value " << c.value.roundedToDouble();
+        EXPECT_EQ(FormatFixed(-c.value, c.width, c.decimals), std::string("-") + c.text);
     }
 }
 
