@@ -216,7 +216,6 @@ Extended mulLog2(Extended y, Extended x) {
         // one bit of margin on top.
         const mpfr_prec_t err = p - 1;
         const mpfr_exp_t E = mpfr_get_exp(product);
-        if (p >= kLargestPrecision) return roundToTarget(product, signBit(y) ? -logTernary : logTernary);
         if (E >= kFullPrecisionEmin) {
             // The result has all 64 bits (or overflows). The exact value is
             // irrational, never a midpoint: certainty at 65 bits toward zero
@@ -239,6 +238,7 @@ Extended mulLog2(Extended y, Extended x) {
                 return a;
             }
         }
+        if (p >= kLargestPrecision) return roundToTarget(product, signBit(y) ? -logTernary : logTernary);
     }
 }
 

@@ -1,5 +1,5 @@
 // The transcendental steps ext::mulLog2 (y * log2 x) and ext::exp2m1 (2^f - 1)
-// against an independent computation at about 320 bits, rounded to the
+// against an independent computation at 256 bits, rounded to the
 // extended format by another route: the high-precision value is rounded to
 // 64 bits with mpfr_prec_round and then brought into the extended exponent
 // range, and it is accepted as a reference only when it lies farther from
@@ -20,10 +20,10 @@ namespace {
 
 using ext::Extended;
 
-constexpr mpfr_prec_t kReferencePrecision = 320;
+constexpr mpfr_prec_t kReferencePrecision = 256;
 // The reference value is within |value| * 2^-kReferenceErrorBits of the
-// exact one (a few roundings at 320 bits).
-constexpr int kReferenceErrorBits = 316;
+// exact one (a few roundings at 256 bits).
+constexpr int kReferenceErrorBits = 252;
 
 std::string Hex(Extended x) {
     std::ostringstream os;
@@ -111,7 +111,7 @@ bool IsPowerOfTwo(Extended x, long& k) {
 }
 
 // The correctly rounded y * log2 x for finite non-zero y and finite x > 0,
-// x != 1: log2 x as ln x / ln 2 at 320 bits, times y exactly. A power of two
+// x != 1: log2 x as ln x / ln 2 at 256 bits, times y exactly. A power of two
 // gives the exact product. `decided` is false when the reference value lies
 // too close to a midpoint to tell.
 Extended ReferenceMulLog2(Extended y, Extended x, bool& decided) {
@@ -133,7 +133,7 @@ Extended ReferenceMulLog2(Extended y, Extended x, bool& decided) {
     return RoundToExtended(h.v);
 }
 
-// The correctly rounded 2^f - 1 for finite f: expm1(f * ln 2) at 320 bits.
+// The correctly rounded 2^f - 1 for finite f: expm1(f * ln 2) at 256 bits.
 Extended ReferenceExp2m1(Extended f, bool& decided) {
     Big fm(64), ln2(kReferencePrecision + 16), a(kReferencePrecision + 80), h;
     SetExact(fm.v, f);
@@ -173,6 +173,7 @@ struct Checker {
 // Random operands over the whole domains, with a fixed seed.
 class Operands {
 public:
+    explicit Operands(int shard = 0) : rng_(20260315 + static_cast<uint64_t>(shard)) {}
     uint64_t bits() { return rng_(); }
     int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
 
@@ -209,15 +210,20 @@ public:
     }
 
 private:
-    std::mt19937_64 rng_{20260315};
+    std::mt19937_64 rng_;
 };
 
-constexpr int kRandomArguments = 1000000;
+// 10^6 random arguments for each step, in shards that ctest can run side by
+// side, each with its own seed.
+constexpr int kRandomShards = 4;
+constexpr int kArgumentsPerShard = 250000;
 
-TEST(MulLog2, IsCorrectlyRoundedForRandomArguments) {
-    Operands r;
+class RandomShard : public testing::TestWithParam<int> {};
+
+TEST_P(RandomShard, MulLog2IsCorrectlyRounded) {
+    Operands r(GetParam());
     Checker c;
-    for (int i = 0; i < kRandomArguments; ++i) {
+    for (int i = 0; i < kArgumentsPerShard; ++i) {
         Extended x;
         switch (r.below(8)) {
             case 0: case 1: case 2: x = r.anyPositive(); break;
@@ -240,13 +246,15 @@ TEST(MulLog2, IsCorrectlyRoundedForRandomArguments) {
     EXPECT_EQ(c.undecided, 0);
 }
 
-TEST(Exp2m1, IsCorrectlyRoundedForRandomArguments) {
-    Operands r;
+TEST_P(RandomShard, Exp2m1IsCorrectlyRounded) {
+    Operands r(GetParam());
     Checker c;
-    for (int i = 0; i < kRandomArguments; ++i) c.exp2m1(r.below(4) ? r.unitRange() : r.reducedArgument());
+    for (int i = 0; i < kArgumentsPerShard; ++i) c.exp2m1(r.below(4) ? r.unitRange() : r.reducedArgument());
     EXPECT_EQ(c.wrong, 0);
     EXPECT_EQ(c.undecided, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TranscendentalSteps, RandomShard, testing::Range(0, kRandomShards));
 
 TEST(MulLog2, ProductsNearTheBottomOfTheRangeRoundOnceAtTheirPosition) {
     // y at the smallest subnormals and x around 1 and 2: results of a few
@@ -379,6 +387,28 @@ TEST(MulLog2, RoundsExactProductsOnceAndResultsBelowTheSubnormalsToZero) {
         {kSmallest, Bits(0x3FFE, 0xB504F333F9DE6485ull), -0.0},
     };
     for (const Case& c : cases) ExpectBits(ext::mulLog2(c.a, c.b), c.expected, "mulLog2(" + Hex(c.a) + ", " + Hex(c.b) + ")");
+}
+
+TEST(MulLog2, RaisesItsWorkingPrecisionWhenTheProductIsNearAMidpoint) {
+    // y from the continued fractions of log2 x: y * log2 x lies within 1e-19
+    // of an odd integer m, a midpoint of the 64-bit grid in [2^64, 2^65)
+    // (relative distance about 2^-128), or, for the subnormal y, within 2e-20
+    // units of 2^-16445 of m/2. 128 bits of log2 x cannot decide these.
+    const Case cases[] = {
+        // y log2 10 = m + 7.5e-20, m = 0x1C70763A222D69837: rounds up to m + 1.
+        {Extended(0x88FA32C16747205Aull), 10, Bits(0x403F, 0xE383B1D1116B4C1Cull)},
+        // y log2 3 = m + 6.3e-20, m = 0x18F8590A935DEC127: up to m + 1.
+        {Extended(0xFC11F57CA2C26281ull), 3, Bits(0x403F, 0xC7C2C8549AEF6094ull)},
+        // a log2 3 = (m - 3.9e-20) / 2, m = 0x66110C77793ADD49: down to (m - 1) / 2.
+        {Bits(0, 0x2032CC1095785D7Cull), 3, Bits(0, 0x3308863BBC9D6EA4ull)},
+    };
+    Checker c;
+    for (const Case& k : cases) {
+        ExpectBits(ext::mulLog2(k.a, k.b), k.expected, "mulLog2(" + Hex(k.a) + ", " + Hex(k.b) + ")");
+        c.mulLog2(k.a, k.b);
+    }
+    EXPECT_EQ(c.wrong, 0);
+    EXPECT_EQ(c.undecided, 0);
 }
 
 TEST(Exp2m1, KeepsTheSignOfZeroAndIsExactAtTheEndsOfItsDomain) {
