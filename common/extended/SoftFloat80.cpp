@@ -26,28 +26,11 @@
 
 namespace ext::soft {
 
+using namespace detail;
+
 namespace {
 
-using u128 = unsigned __int128;
-
-constexpr uint16_t kSignBit = 0x8000;
-constexpr int32_t kExponentMask = 0x7FFF;
-constexpr int32_t kBias = 16383;
-constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
 constexpr uint64_t kQuietBit = uint64_t{1} << 62;
-// The weight of the most significant bit of the "extra" word below the
-// significand: half a unit in the last place.
-constexpr uint64_t kHalf = uint64_t{1} << 63;
-
-inline uint16_t signOf(uint16_t se) { return se & kSignBit; }
-inline int32_t exponentOf(uint16_t se) { return se & kExponentMask; }
-
-// Infinity, NaN, or an encoding the x87 refuses: everything the fast paths
-// leave to the special-case functions.
-inline bool isSpecial(uint16_t se, uint64_t sig) {
-    const int32_t e = exponentOf(se);
-    return e == kExponentMask || (e != 0 && !(sig & kLeadingBit));
-}
 // Assumes the leading bit is set (a supported encoding with field 0x7FFF).
 inline bool isNaNField(uint16_t se, uint64_t sig) { return exponentOf(se) == kExponentMask && (sig << 1) != 0; }
 inline bool isUnsupported(uint16_t se, uint64_t sig) { return exponentOf(se) != 0 && !(sig & kLeadingBit); }
@@ -71,19 +54,6 @@ Float80 propagateNaN(Float80 a, Float80 b) {
     return quieted(aIsNaN ? a : b);
 }
 
-inline int countLeadingZeros128(u128 x) {
-    const auto high = static_cast<uint64_t>(x >> 64);
-    return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
-}
-
-// x >> count, with every bit shifted out ORed into bit 0 ("jamming"), so that
-// the result still tells an exact value from one just above it.
-inline u128 shiftRightJam128(u128 x, int count) {
-    if (count == 0) return x;
-    if (count >= 128) return x != 0;
-    return (x >> count) | ((x << (128 - count)) != 0);
-}
-
 // A subnormal significand (field 0, leading bit clear, not zero) moved up to
 // its leading bit, the exponent lowered to match: the value stays
 // sig * 2^(exp - 16383 - 63), with exp <= 1.
@@ -101,92 +71,10 @@ inline int32_t unpackNormalized(uint16_t se, uint64_t& sig) {
     return exp;
 }
 
-// Rounds the exact value (sig + extra / 2^64) * 2^(exp - 16383 - 63), sig with
-// its leading bit set, once to nearest even, and packs it: below exponent 1
-// at the subnormal position, beyond the largest exponent to an infinity.
-// `extra` holds the bits below the significand; its bit 63 weighs half a unit
-// in the last place, and its bit 0 is set whenever any lower bit was.
-Float80 roundPack(uint16_t sign, int32_t exp, uint64_t sig, uint64_t extra) {
-    if (exp <= 0) [[unlikely]] {
-        // Tiny. With underflow masked the x87 denormalizes the exact value
-        // and rounds it once at the subnormal position (whether tininess is
-        // detected before or after rounding changes only the underflow flag,
-        // never the bits). Shift to the scale of exponent 1, keeping the
-        // lost bits sticky.
-        const u128 wide = shiftRightJam128((static_cast<u128>(sig) << 64) | extra, 1 - exp);
-        sig = static_cast<uint64_t>(wide >> 64);
-        extra = static_cast<uint64_t>(wide);
-        // sig < 2^63 now, so rounding up cannot wrap; it can reach 2^63,
-        // which is the smallest normal value (field 1).
-        if (extra > kHalf || (extra == kHalf && (sig & 1))) ++sig;
-        return Float80::fromBits(static_cast<uint16_t>(sign | (sig >> 63)), sig);
-    }
-    // Nearest, ties to the even significand.
-    if (extra > kHalf || (extra == kHalf && (sig & 1))) {
-        ++sig;
-        if (sig == 0) {
-            // All ones rounded up: 2^64 = 2^63 at the next exponent.
-            sig = kLeadingBit;
-            ++exp;
-        }
-    }
-    if (exp >= kExponentMask) return infinity(sign);
-    return Float80::fromBits(static_cast<uint16_t>(sign | exp), sig);
-}
-
-// a + b, where b's sign has already been flipped for a subtraction.
-// Both operands are finite and supported.
-Float80 addFinite(uint16_t seA, uint64_t sigA, uint16_t seB, uint64_t sigB) {
-    // Field 0 reads on the scale of exponent 1.
-    int32_t expA = exponentOf(seA) | (exponentOf(seA) == 0);
-    int32_t expB = exponentOf(seB) | (exponentOf(seB) == 0);
-    // Larger magnitude first: its sign is the sign of the result, and the
-    // difference of magnitudes is never negative.
-    if (expA < expB || (expA == expB && sigA < sigB)) {
-        std::swap(expA, expB);
-        std::swap(sigA, sigB);
-        std::swap(seA, seB);
-    }
-    const bool sameSign = signOf(seA) == signOf(seB);
-    // 63 bits below each significand and one bit of headroom for the carry.
-    // Value of the integers: X * 2^(expA - 16383 - 126).
-    const u128 wideA = static_cast<u128>(sigA) << 63;
-    const u128 wideB = shiftRightJam128(static_cast<u128>(sigB) << 63, expA - expB);
-    // B only lost bits if the exponents differ by 64 or more; then A has its
-    // leading bit set, the difference loses at most one leading bit, and the
-    // jammed bit stays far below the rounding position.
-    u128 r = sameSign ? wideA + wideB : wideA - wideB;
-    if (r == 0) {
-        // Exact cancellation gives +0 when rounding to nearest; the sum of
-        // two zeros of the same sign keeps it.
-        return zero(sameSign ? signOf(seA) : 0);
-    }
-    const int shift = countLeadingZeros128(r);
-    r <<= shift;
-    // r's bit 127 is the leading bit: exponent expA + 1 - shift. A result
-    // below exponent 1 (only from subnormal sums, which are exact) goes back
-    // to the subnormal position in roundPack.
-    return roundPack(signOf(seA), expA + 1 - shift, static_cast<uint64_t>(r >> 64), static_cast<uint64_t>(r));
-}
-
-// a + b with b's sign flipped when subtracting: the special operands first.
-Float80 addSpecial(Float80 a, Float80 b, bool subtract) {
-    const uint16_t seA = a.signAndExponent();
-    const uint16_t seB = b.signAndExponent();
-    if (isUnsupported(seA, a.significand()) || isUnsupported(seB, b.significand()) ||
-        isNaNField(seA, a.significand()) || isNaNField(seB, b.significand()))
-        return propagateNaN(a, b);
-    const uint16_t signB = signOf(seB) ^ (subtract ? kSignBit : 0);
-    if (exponentOf(seA) == kExponentMask) {
-        // inf - inf is invalid; inf + inf and inf + finite keep the infinity.
-        if (exponentOf(seB) == kExponentMask && signOf(seA) != signB) return defaultNaN();
-        return a;
-    }
-    return infinity(signB);
-}
-
-// Scale of a 128/64 division: (high:low) / divisor with high < divisor, so
-// that the quotient fits in 64 bits; also gives the remainder.
+// A 128/64 division: (high:low) / divisor with high < divisor, so
+// that the quotient fits in 64 bits; also gives the remainder. Elsewhere
+// than on x86-64 the compiler's 128-bit division does it (in 64-bit steps
+// with a correction, not bit by bit).
 inline uint64_t divide128By64(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
 #if defined(__x86_64__)
     uint64_t quotient;
@@ -201,26 +89,40 @@ inline uint64_t divide128By64(uint64_t high, uint64_t low, uint64_t divisor, uin
 }
 
 // floor(sqrt(m)) for 2^126 <= m < 2^128, and the remainder m - root^2.
-// A double square root gives about 52 correct bits; one Newton step
-// root += (m - root^2) / (2 root) squares the error away (to below one), and
-// the last steps make it exact. Every double operation here is correctly
-// rounded by IEEE 754 on every processor, and the result is checked exactly,
-// so it does not depend on the processor either.
+// The double square root of m's top 64 bits gives about 52 correct bits
+// (an error below 2^12); one Newton step root += (m - root^2) / (2 root)
+// squares that error away (to below one, and the step's own rounding adds
+// less than two), and the last steps walk to the exact floor. Every double
+// operation is correctly rounded by IEEE 754 on every processor, and the
+// result is exact whatever the estimate, so it does not depend on the
+// processor.
 uint64_t squareRoot128(u128 m, u128& remainder) {
-    const double estimate = std::sqrt(static_cast<double>(m));
-    // 2^126 <= m keeps the estimate at or above 2^63; clamp the top.
+    const auto top = static_cast<uint64_t>(m >> 64);  // >= 2^62
+    const double estimate = std::sqrt(static_cast<double>(top)) * 4294967296.0;
+    // 2^12 / root for the step below, computed beside the integer work (its
+    // relative error, near 2^-52, is nothing on a step below 2^12).
+    const double scale = 4096.0 / estimate;
     uint64_t root = estimate >= 18446744073709551615.0 ? ~uint64_t{0} : static_cast<uint64_t>(estimate);
-    // |m - root^2| < 2^80: a signed 128-bit difference.
+    // |m - root^2| < 2^77: after a shift by 13 it fits a signed 64-bit
+    // integer, and (difference / 2^13) * 2^12 / root is the Newton step.
     const auto difference = static_cast<__int128>(m - static_cast<u128>(root) * root);
-    const double step = static_cast<double>(difference) / (2.0 * static_cast<double>(root));
-    const auto corrected = static_cast<__int128>(root) + static_cast<int64_t>(std::nearbyint(step));
+    const double step = static_cast<double>(static_cast<int64_t>(difference >> 13)) * scale;
+    const __int128 corrected = static_cast<__int128>(root) + static_cast<int64_t>(step);
     root = corrected > static_cast<__int128>(~uint64_t{0}) ? ~uint64_t{0}
            : corrected < static_cast<__int128>(kLeadingBit) ? kLeadingBit
                                                               : static_cast<uint64_t>(corrected);
-    // Now within one of the true floor; make it exact.
-    while (static_cast<u128>(root) * root > m) --root;
-    while (root != ~uint64_t{0} && static_cast<u128>(root + 1) * (root + 1) <= m) ++root;
-    remainder = m - static_cast<u128>(root) * root;
+    // rest = m - root^2, signed; the floor has 0 <= rest <= 2 root.
+    // (root - 1)^2 = root^2 - 2 root + 1, (root + 1)^2 = root^2 + 2 root + 1.
+    __int128 rest = static_cast<__int128>(m - static_cast<u128>(root) * root);
+    while (rest < 0) {
+        rest += 2 * static_cast<__int128>(root) - 1;
+        --root;
+    }
+    while (rest > 2 * static_cast<__int128>(root)) {
+        rest -= 2 * static_cast<__int128>(root) + 1;
+        ++root;
+    }
+    remainder = static_cast<u128>(rest);
     return root;
 }
 
@@ -271,44 +173,48 @@ uint64_t narrow(uint16_t se, uint64_t sig) {
 
 }  // namespace
 
-Float80 operator+(Float80 a, Float80 b) {
-    if (isSpecial(a.se_, a.sig_) || isSpecial(b.se_, b.sig_)) [[unlikely]]
-        return addSpecial(a, b, false);
-    return addFinite(a.se_, a.sig_, b.se_, b.sig_);
+namespace detail {
+
+Float80 roundPackTiny(uint16_t sign, int32_t exp, uint64_t sig, uint64_t extra) {
+    // With underflow masked the x87 denormalizes the exact value and rounds
+    // it once at the subnormal position (whether tininess is detected before
+    // or after rounding changes only the underflow flag, never the bits).
+    // Shift to the scale of exponent 1, keeping the lost bits sticky.
+    const u128 wide = shiftRightJam128((static_cast<u128>(sig) << 64) | extra, 1 - exp);
+    sig = static_cast<uint64_t>(wide >> 64);
+    extra = static_cast<uint64_t>(wide);
+    // sig < 2^63 now, so rounding up cannot wrap; it can reach 2^63, the
+    // smallest normal value (field 1).
+    if (extra > kHalf || (extra == kHalf && (sig & 1))) ++sig;
+    return Float80::fromBits(static_cast<uint16_t>(sign | (sig >> 63)), sig);
 }
 
-Float80 operator-(Float80 a, Float80 b) {
-    if (isSpecial(a.se_, a.sig_) || isSpecial(b.se_, b.sig_)) [[unlikely]]
-        return addSpecial(a, b, true);
-    return addFinite(a.se_, a.sig_, b.se_ ^ kSignBit, b.sig_);
+Float80 addSpecial(Float80 a, Float80 b, bool subtract) {
+    const uint16_t seA = a.signAndExponent();
+    const uint16_t seB = b.signAndExponent();
+    if (isUnsupported(seA, a.significand()) || isUnsupported(seB, b.significand()) ||
+        isNaNField(seA, a.significand()) || isNaNField(seB, b.significand()))
+        return propagateNaN(a, b);
+    // A NaN keeps its sign in a subtraction; an infinity does not.
+    const uint16_t signB = signOf(seB) ^ (subtract ? kSignBit : 0);
+    if (exponentOf(seA) == kExponentMask) {
+        // inf - inf is invalid; inf + inf and inf + finite keep the infinity.
+        if (exponentOf(seB) == kExponentMask && signOf(seA) != signB) return defaultNaN();
+        return a;
+    }
+    return infinity(signB);
 }
 
-Float80 operator*(Float80 a, Float80 b) {
-    const uint16_t sign = signOf(a.se_) ^ signOf(b.se_);
-    if (isSpecial(a.se_, a.sig_) || isSpecial(b.se_, b.sig_)) [[unlikely]] {
-        if (isUnsupported(a.se_, a.sig_) || isUnsupported(b.se_, b.sig_) || isNaNField(a.se_, a.sig_) ||
-            isNaNField(b.se_, b.sig_))
-            return propagateNaN(a, b);
-        // An infinity times zero is invalid, times anything else infinite.
-        if (a.sig_ == 0 || b.sig_ == 0) return defaultNaN();
-        return infinity(sign);
-    }
-    if (a.sig_ == 0 || b.sig_ == 0) return zero(sign);
-    uint64_t sigA = a.sig_;
-    uint64_t sigB = b.sig_;
-    const int32_t expA = unpackNormalized(a.se_, sigA);
-    const int32_t expB = unpackNormalized(b.se_, sigB);
-    // The exact product, 2^126 <= p < 2^128; value p * 2^(expA + expB -
-    // 2*16383 - 126), so with its leading bit at 127 the exponent is
-    // expA + expB - 16383 + 1.
-    u128 p = static_cast<u128>(sigA) * sigB;
-    int32_t exp = expA + expB - kBias + 1;
-    if (!(p >> 127)) {
-        p <<= 1;
-        --exp;
-    }
-    return roundPack(sign, exp, static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p));
+Float80 multiplySpecial(Float80 a, Float80 b) {
+    if (isUnsupported(a.signAndExponent(), a.significand()) || isUnsupported(b.signAndExponent(), b.significand()) ||
+        isNaNField(a.signAndExponent(), a.significand()) || isNaNField(b.signAndExponent(), b.significand()))
+        return propagateNaN(a, b);
+    // An infinity times zero is invalid, times anything else infinite.
+    if (a.significand() == 0 || b.significand() == 0) return defaultNaN();
+    return infinity(signOf(a.signAndExponent()) ^ signOf(b.signAndExponent()));
 }
+
+}  // namespace detail
 
 Float80 operator/(Float80 a, Float80 b) {
     const uint16_t sign = signOf(a.se_) ^ signOf(b.se_);
@@ -358,38 +264,6 @@ Float80 operator/(Float80 a, Float80 b) {
         }
     }
     return roundPack(sign, exp, sig, extra);
-}
-
-// Comparisons by a signed 128-bit key: the magnitude as exponent and
-// significand (a pseudo-denormal at exponent 1, where its value is), negated
-// for a negative value, so that -0 and +0 both give 0.
-namespace {
-inline bool isUnordered(Float80 x) {
-    return isSpecial(x.signAndExponent(), x.significand()) && !(exponentOf(x.signAndExponent()) == kExponentMask &&
-                                                                 x.significand() == kLeadingBit);
-}
-inline __int128 orderKey(Float80 x) {
-    const uint16_t se = x.signAndExponent();
-    const uint64_t sig = x.significand();
-    const int32_t exp = exponentOf(se) | static_cast<int32_t>(exponentOf(se) == 0 && (sig >> 63));
-    const auto magnitude = static_cast<__int128>((static_cast<u128>(exp) << 64) | sig);
-    return signOf(se) ? -magnitude : magnitude;
-}
-}  // namespace
-
-bool operator==(Float80 a, Float80 b) {
-    if (isUnordered(a) || isUnordered(b)) return false;
-    return orderKey(a) == orderKey(b);
-}
-
-bool operator<(Float80 a, Float80 b) {
-    if (isUnordered(a) || isUnordered(b)) return false;
-    return orderKey(a) < orderKey(b);
-}
-
-bool operator<=(Float80 a, Float80 b) {
-    if (isUnordered(a) || isUnordered(b)) return false;
-    return orderKey(a) <= orderKey(b);
 }
 
 Float80 Float80::squareRoot(Float80 x) {
@@ -463,9 +337,9 @@ Float80 Float80::scaled(Float80 x, int n) {
     return roundPack(signOf(x.se_), exp, sig, 0);
 }
 
-double Float80::roundedToDouble() const { return std::bit_cast<double>(narrow<52, 1023>(se_, sig_)); }
+double Float80::narrowedToDouble() const { return std::bit_cast<double>(narrow<52, 1023>(se_, sig_)); }
 
-float Float80::roundedToSingle() const {
+float Float80::narrowedToSingle() const {
     return std::bit_cast<float>(static_cast<uint32_t>(narrow<23, 127>(se_, sig_)));
 }
 

@@ -119,12 +119,13 @@ public:
         case 5: return {static_cast<uint16_t>(sign | 0x7FFF), (3ull << 62) | (random() >> between(2, 63))};  // quiet NaN
         case 6: {                                                                   // signalling NaN
             const uint64_t payload = (random() >> 2) | 1;
-            return {static_cast<uint16_t>(sign | 0x7FFF), (1ull << 63) | (payload >> below(62))};
+            return {static_cast<uint16_t>(sign | 0x7FFF), (1ull << 63) | (payload >> below(62)) | 1};
         }
         case 7: return {static_cast<uint16_t>(sign | 0x7FFF), (3ull << 62)};       // the default NaN
         case 8: return {static_cast<uint16_t>(sign), (1ull << 63) | (random() >> 1)};  // pseudo-denormal
-        default:                                                                    // refused encodings
-            return {static_cast<uint16_t>(sign | (below(2) ? 0x7FFF : between(1, 0x7FFE))), random() >> between(1, 64)};
+        default:  // refused encodings: leading bit clear, exponent field not 0
+            return {static_cast<uint16_t>(sign | (below(2) ? 0x7FFF : between(1, 0x7FFE))),
+                    below(8) ? random() >> between(1, 63) : 0};
         }
     }
 
@@ -152,7 +153,7 @@ public:
         case 0:
         case 1: return any();
         case 2: {  // a with its last bits changed (and maybe its sign)
-            uint64_t s = a.sig ^ (random() >> between(40, 64));
+            uint64_t s = a.sig ^ (random() >> between(40, 63));
             if (ea != 0) s |= 1ull << 63;
             return {static_cast<uint16_t>(sign | ea), s};
         }
@@ -349,9 +350,14 @@ TEST(SoftFloat80VsX87, TruncatedToInt64) {
     runCases(
         "truncate",
         [](OperandSource& source) -> std::string {
+            // Values the C++ conversion defines: |x| < 2^63 (larger ones and
+            // NaNs give the x87's "integer indefinite", see the table test).
             Bits a = source.any();
-            if (source.below(2) && (a.se & 0x7FFF) != 0x7FFF)
-                a.se = static_cast<uint16_t>((a.se & 0x8000) | (kBias + source.between(-2, 64)));
+            while ((a.se & 0x7FFF) >= kBias + 63 || ((a.se & 0x7FFF) != 0 && !(a.sig >> 63))) a = source.any();
+            if (source.below(2)) {
+                a.se = static_cast<uint16_t>((a.se & 0x8000) | (kBias + source.between(-2, 62)));
+                a.sig |= 1ull << 63;
+            }
             const int64_t soft = Soft::fromBits(a.se, a.sig).truncatedToInt64();
             const int64_t hard = Hard::fromBits(a.se, a.sig).truncatedToInt64();
             if (soft == hard) return {};
