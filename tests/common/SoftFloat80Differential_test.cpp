@@ -19,21 +19,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "common/extended/SoftFloat80.h"
 #include "common/extended/X87Float80.h"
+#include "tests/common/SoftFloat80Operands.h"
 
 namespace {
 
 using Soft = ext::soft::Float80;
 using Hard = ext::x87::Float80;
-
-struct Bits {
-    uint16_t se;
-    uint64_t sig;
-};
+using softtest::Bits;
+using softtest::kBias;
+using softtest::OperandSource;
 
 uint64_t envNumber(const char* name, uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -46,143 +44,6 @@ uint64_t operationCount() {
     const bool isLong = longTests != nullptr && std::strcmp(longTests, "1") == 0;
     return envNumber("NL_SOFT_DIFF_COUNT", isLong ? 100000000 : 1000000);
 }
-
-constexpr int kBias = 16383;
-
-// Operands chosen at random among the kinds of values where an arithmetic
-// goes wrong, each kind often enough to be met many times in 10^6 draws.
-class OperandSource {
-public:
-    explicit OperandSource(uint64_t salt) : rng_(envNumber("NL_SOFT_DIFF_SEED", 1) * 0x9E3779B97F4A7C15ull + salt) {}
-
-    uint64_t random() { return rng_(); }
-    int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-
-    // A significand with its leading bit set: random bits, few bits (exact
-    // products and sums), and tails that put the rest just at, just below or
-    // just above one half of some position (ties and their neighbours).
-    uint64_t significand() {
-        uint64_t s;
-        switch (below(6)) {
-        case 0: s = random(); break;
-        case 1: s = random() & ~(~0ull >> between(1, 40)); break;  // top bits only
-        case 2: s = ~0ull << below(64); break;                       // ones, then zeros
-        case 3: s = ~0ull >> below(64); break;                       // zeros, then ones
-        default: s = withTail(random()); break;
-        }
-        return s | (1ull << 63);
-    }
-
-    // The bits below a random position replaced by a pattern around one half.
-    uint64_t withTail(uint64_t s) {
-        const int p = between(1, 63);
-        const uint64_t mask = (1ull << p) - 1;
-        const uint64_t half = 1ull << (p - 1);
-        uint64_t tail = 0;
-        switch (below(6)) {
-        case 0: tail = 0; break;
-        case 1: tail = mask; break;
-        case 2: tail = half; break;
-        case 3: tail = half - 1; break;
-        case 4: tail = half + 1; break;
-        default: tail = half | (random() & (half - 1) >> below(64)); break;
-        }
-        return (s & ~mask) | tail;
-    }
-
-    int exponent() {
-        switch (below(12)) {
-        case 0: return between(1, 0x7FFE);
-        case 1:
-        case 2: return kBias + between(-70, 70);
-        case 3: return between(1, 80);
-        case 4: return between(0x7FFE - 80, 0x7FFE);
-        // Around the double and single ranges: their overflow, smallest
-        // normal and subnormal results.
-        case 5: return kBias + 1023 + between(-3, 1);
-        case 6: return kBias - 1022 + between(-60, 3);
-        case 7: return kBias + 127 + between(-3, 1);
-        case 8: return kBias - 126 + between(-30, 3);
-        default: return kBias + between(-20, 20);
-        }
-    }
-
-    Bits special() {
-        const uint16_t sign = random() & 1 ? 0x8000 : 0;
-        switch (below(10)) {
-        case 0:
-        case 1:
-        case 2: return {sign, 0};                                                  // zero
-        case 3:
-        case 4: return {static_cast<uint16_t>(sign | 0x7FFF), 1ull << 63};           // infinity
-        case 5: return {static_cast<uint16_t>(sign | 0x7FFF), (3ull << 62) | (random() >> between(2, 63))};  // quiet NaN
-        case 6: {                                                                   // signalling NaN
-            const uint64_t payload = (random() >> 2) | 1;
-            return {static_cast<uint16_t>(sign | 0x7FFF), (1ull << 63) | (payload >> below(62)) | 1};
-        }
-        case 7: return {static_cast<uint16_t>(sign | 0x7FFF), (3ull << 62)};       // the default NaN
-        case 8: return {static_cast<uint16_t>(sign), (1ull << 63) | (random() >> 1)};  // pseudo-denormal
-        default:  // refused encodings: leading bit clear, exponent field not 0
-            return {static_cast<uint16_t>(sign | (below(2) ? 0x7FFF : between(1, 0x7FFE))),
-                    below(8) ? random() >> between(1, 63) : 0};
-        }
-    }
-
-    Bits subnormal() {
-        const uint16_t sign = random() & 1 ? 0x8000 : 0;
-        const uint64_t s = significand() >> between(1, 63);
-        return {sign, s == 0 ? 1 : s};
-    }
-
-    Bits any() {
-        const uint16_t sign = random() & 1 ? 0x8000 : 0;
-        const int kind = below(40);
-        if (kind < 2) return special();
-        if (kind < 5) return subnormal();
-        return {static_cast<uint16_t>(sign | exponent()), significand()};
-    }
-
-    // A second operand related to the first: an exponent near a's (or
-    // summing/differing with it to the ends of the range), or a itself
-    // slightly changed (cancellation, equality).
-    Bits partner(const Bits& a, int op) {
-        const uint16_t sign = random() & 1 ? 0x8000 : 0;
-        const int ea = a.se & 0x7FFF;
-        switch (below(10)) {
-        case 0:
-        case 1: return any();
-        case 2: {  // a with its last bits changed (and maybe its sign)
-            uint64_t s = a.sig ^ (random() >> between(40, 63));
-            if (ea != 0) s |= 1ull << 63;
-            return {static_cast<uint16_t>(sign | ea), s};
-        }
-        case 3: return {static_cast<uint16_t>(sign | ea), a.sig};  // +-a
-        default: break;
-        }
-        int e;
-        if (op == '*' && below(2)) {
-            // Products at the bottom (subnormal) and the top of the range.
-            const int target = below(2) ? between(-70, 3) : 0x7FFE + between(-2, 1);
-            e = target + kBias - 1 - ea + between(0, 1);
-        } else if (op == '/' && below(2)) {
-            const int target = below(2) ? between(-70, 3) : 0x7FFE + between(-2, 1);
-            e = ea - target + kBias + between(-1, 0);
-        } else if (below(3) == 0) {
-            // Just past the significand's width: the shifted-out bits decide
-            // between a tie and a value just above it.
-            e = ea + (below(2) ? 1 : -1) * between(62, 66);
-        } else {
-            e = ea + between(-70, 70);
-        }
-        if (e < 0 || e > 0x7FFE) e = between(1, 0x7FFE);
-        if (e == 0) return subnormal();
-        return {static_cast<uint16_t>(sign | e), significand()};
-    }
-
-private:
-    std::mt19937_64 rng_;
-};
 
 bool isNaNBits(uint16_t se, uint64_t sig) {
     return (se & 0x7FFF) == 0x7FFF && sig != (1ull << 63);
@@ -210,7 +71,7 @@ Bits bitsOf(T x) {
 // backends agree and a description otherwise; reports the first few.
 void runCases(const char* name, const std::function<std::string(OperandSource&)>& check, uint64_t salt) {
     const uint64_t count = operationCount();
-    OperandSource source(salt);
+    OperandSource source(envNumber("NL_SOFT_DIFF_SEED", 1), salt);
     uint64_t mismatches = 0;
     for (uint64_t i = 0; i < count; ++i) {
         const std::string failure = check(source);

@@ -1,7 +1,8 @@
 // The software extended backend on worked cases, checked against the bits
 // the x87 gives for them: ties, subnormal results, overflow, signed zeros and
-// the signs of NaNs. These run on every processor; on x86 the differential
-// test compares the backend with the x87 itself.
+// the signs of NaNs; and on a stream of 10^5 hard operands per operation,
+// against checksums of the x87's results. These run on every processor; on
+// x86 the differential test compares the backend with the x87 itself.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "common/extended/SoftFloat80.h"
+#include "tests/common/SoftFloat80Operands.h"
 
 namespace {
 
@@ -319,6 +321,23 @@ TEST(SoftFloat80, NaNConversionKeepsItsSign) {
     const Float80 x(-std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(x.signAndExponent(), 0xFFFF);
     EXPECT_EQ(x.significand(), 0xC000000000000000);
+}
+
+// The x87's results on the operand stream (seed 1) as checksums, recorded
+// on an x86 processor where the soft backend gives the same ones. Matching
+// them elsewhere shows the backend computes the x87's bits there too.
+TEST(SoftFloat80, GivesTheX87ResultsOnAStreamOfHardOperands) {
+    const struct {
+        char op;
+        uint64_t checksum;
+    } expected[] = {
+        {'+', 0xE56BD4DD9C9575FCull}, {'-', 0xF7FB3D547575AE13ull}, {'*', 0xF86C42BEC7057354ull},
+        {'/', 0x0739E881CB19FEC6ull}, {'s', 0x9E8D23EAFE914CFFull}, {'r', 0xD39F2B48B367D183ull},
+        {'n', 0x5EF66E9EBEE2CB05ull}, {'c', 0x4A24924C3EF3E4B2ull}, {'d', 0x9F1A65E4D2357449ull},
+        {'f', 0xD6E452FDCEF97DECull},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(softtest::resultChecksum<Float80>(e.op, 100000), e.checksum) << "operation " << e.op;
 }
 
 }  // namespace
