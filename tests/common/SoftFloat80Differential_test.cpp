@@ -6,10 +6,10 @@
 // NaNs of both kinds, and the encodings the x87 refuses.
 //
 // Operations per test: 10^6; NL_SOFT_DIFF_COUNT=<n> sets another count, and
-// NL_LONG_TESTS=1 without a count runs 10^8. NL_SOFT_DIFF_SEED=<n> draws other
-// operands. The long run:
-//   NL_LONG_TESTS=1 ctest -R 'common.SoftFloat80VsX87' --output-on-failure
-// (x86 only: the x87 is the reference.)
+// NL_LONG_TESTS set (to anything but 0) without a count runs 10^8.
+// NL_TEST_SEED=<n> draws other operands. The long run (x86 only: the x87 is
+// the reference):
+//   NL_LONG_TESTS=1 build/tests/common/common_tests --gtest_filter='SoftFloat80VsX87.*'
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -41,7 +41,7 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
 
 uint64_t operationCount() {
     const char* longTests = std::getenv("NL_LONG_TESTS");
-    const bool isLong = longTests != nullptr && std::strcmp(longTests, "1") == 0;
+    const bool isLong = longTests != nullptr && *longTests != '\0' && std::strcmp(longTests, "0") != 0;
     return envNumber("NL_SOFT_DIFF_COUNT", isLong ? 100000000 : 1000000);
 }
 
@@ -71,7 +71,7 @@ Bits bitsOf(T x) {
 // backends agree and a description otherwise; reports the first few.
 void runCases(const char* name, const std::function<std::string(OperandSource&)>& check, uint64_t salt) {
     const uint64_t count = operationCount();
-    OperandSource source(envNumber("NL_SOFT_DIFF_SEED", 1), salt);
+    OperandSource source(envNumber("NL_TEST_SEED", 1), salt);
     uint64_t mismatches = 0;
     for (uint64_t i = 0; i < count; ++i) {
         const std::string failure = check(source);
