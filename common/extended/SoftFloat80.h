@@ -4,7 +4,10 @@
 // processor: 64-bit significand with its leading bit stored, 15-bit exponent
 // (bias 16383), round to nearest with ties to even, gradual underflow, signed
 // zeros and infinities. A NaN keeps its sign; its payload may differ from
-// the x87's.
+// the x87's (the operations choose and quiet a NaN operand as the x87 does).
+// Operands in the encodings the x87 refuses (unnormals, pseudo-infinities,
+// pseudo-NaNs) give the default NaN, as on the x87; pseudo-denormals are
+// read by their value, as the x87 reads them.
 //
 // Only this file and the x87 backend know how an extended value is held.
 // The rest of the programs see `ext::Extended` (common/Extended.h).
