@@ -4,15 +4,35 @@
 // processor: 64-bit significand with its leading bit stored, 15-bit exponent
 // (bias 16383), round to nearest with ties to even, gradual underflow, signed
 // zeros and infinities. A NaN keeps its sign; its payload may differ from
-// the x87's.
+// the x87's (the operations choose and quiet a NaN operand as the x87 does).
+// Operands in the encodings the x87 refuses (unnormals, pseudo-infinities,
+// pseudo-NaNs) give the default NaN, as on the x87; pseudo-denormals are
+// read by their value, as the x87 reads them.
 //
 // Only this file and the x87 backend know how an extended value is held.
 // The rest of the programs see `ext::Extended` (common/Extended.h).
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace ext::soft {
+
+class Float80;
+
+// The hot paths, inline (defined below the class); the special operands and
+// the rarer steps are in SoftFloat80.cpp.
+namespace detail {
+inline bool isSpecial(uint16_t se, uint64_t sig);
+inline Float80 addFinite(uint16_t seA, uint64_t sigA, uint16_t seB, uint64_t sigB);
+Float80 addSpecial(Float80 a, Float80 b, bool subtract);
+inline Float80 multiplyFinite(Float80 a, Float80 b);
+Float80 multiplySpecial(Float80 a, Float80 b);
+inline bool isUnordered(Float80 x);
+inline __int128 orderKey(Float80 x);
+template <int fractionBits, int bias>
+inline bool narrowNormal(uint16_t se, uint64_t sig, uint64_t& bits);
+}  // namespace detail
 
 class Float80 {
 public:
@@ -49,9 +69,21 @@ public:
     // The arithmetic, each operation rounded once to nearest even; overflow,
     // invalid operations and division by zero give infinities and NaNs, as
     // the x87 does with its exceptions masked.
-    friend Float80 operator+(Float80 a, Float80 b);
-    friend Float80 operator-(Float80 a, Float80 b);
-    friend Float80 operator*(Float80 a, Float80 b);
+    friend Float80 operator+(Float80 a, Float80 b) {
+        if (detail::isSpecial(a.se_, a.sig_) || detail::isSpecial(b.se_, b.sig_)) [[unlikely]]
+            return detail::addSpecial(a, b, false);
+        return detail::addFinite(a.se_, a.sig_, b.se_, b.sig_);
+    }
+    friend Float80 operator-(Float80 a, Float80 b) {
+        if (detail::isSpecial(a.se_, a.sig_) || detail::isSpecial(b.se_, b.sig_)) [[unlikely]]
+            return detail::addSpecial(a, b, true);
+        return detail::addFinite(a.se_, a.sig_, b.se_ ^ 0x8000, b.sig_);
+    }
+    friend Float80 operator*(Float80 a, Float80 b) {
+        if (detail::isSpecial(a.se_, a.sig_) || detail::isSpecial(b.se_, b.sig_)) [[unlikely]]
+            return detail::multiplySpecial(a, b);
+        return detail::multiplyFinite(a, b);
+    }
     friend Float80 operator/(Float80 a, Float80 b);
     constexpr Float80 operator-() const { return fromBits(se_ ^ 0x8000, sig_); }
     Float80& operator+=(Float80 b) { return *this = *this + b; }
@@ -60,10 +92,16 @@ public:
     Float80& operator/=(Float80 b) { return *this = *this / b; }
 
     // IEEE comparisons: a NaN is unordered, -0 equals +0.
-    friend bool operator==(Float80 a, Float80 b);
+    friend bool operator==(Float80 a, Float80 b) {
+        return !detail::isUnordered(a) && !detail::isUnordered(b) && detail::orderKey(a) == detail::orderKey(b);
+    }
     friend bool operator!=(Float80 a, Float80 b) { return !(a == b); }
-    friend bool operator<(Float80 a, Float80 b);
-    friend bool operator<=(Float80 a, Float80 b);
+    friend bool operator<(Float80 a, Float80 b) {
+        return !detail::isUnordered(a) && !detail::isUnordered(b) && detail::orderKey(a) < detail::orderKey(b);
+    }
+    friend bool operator<=(Float80 a, Float80 b) {
+        return !detail::isUnordered(a) && !detail::isUnordered(b) && detail::orderKey(a) <= detail::orderKey(b);
+    }
     friend bool operator>(Float80 a, Float80 b) { return b < a; }
     friend bool operator>=(Float80 a, Float80 b) { return b <= a; }
 
@@ -76,12 +114,26 @@ public:
 
     // Narrowing, rounded to nearest even; too large a value gives an
     // infinity, too small a subnormal or zero.
-    double roundedToDouble() const;
-    float roundedToSingle() const;
+    double roundedToDouble() const {
+        uint64_t bits;
+        if (detail::narrowNormal<52, 1023>(se_, sig_, bits)) [[likely]]
+            return std::bit_cast<double>(bits);
+        return narrowedToDouble();
+    }
+    float roundedToSingle() const {
+        uint64_t bits;
+        if (detail::narrowNormal<23, 127>(se_, sig_, bits)) [[likely]]
+            return std::bit_cast<float>(static_cast<uint32_t>(bits));
+        return narrowedToSingle();
+    }
     // The integer value of an integral x with |x| < 2^63 (truncates others).
     int64_t truncatedToInt64() const;
 
 private:
+    // The narrowing of every other value (in SoftFloat80.cpp).
+    double narrowedToDouble() const;
+    float narrowedToSingle() const;
+
     static constexpr Float80 fromUnsigned(uint64_t v, bool negative) {
         const uint16_t sign = negative ? 0x8000 : 0;
         if (v == 0) return fromBits(sign, 0);
@@ -112,5 +164,175 @@ private:
     uint64_t sig_ = 0;
     uint16_t se_ = 0;
 };
+
+namespace detail {
+
+using u128 = unsigned __int128;
+
+inline constexpr uint16_t kSignBit = 0x8000;
+inline constexpr int32_t kExponentMask = 0x7FFF;
+inline constexpr int32_t kBias = 16383;
+inline constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
+// The weight of the top bit of the "extra" word kept below a significand:
+// half a unit in its last place.
+inline constexpr uint64_t kHalf = uint64_t{1} << 63;
+
+inline uint16_t signOf(uint16_t se) { return se & kSignBit; }
+inline int32_t exponentOf(uint16_t se) { return se & kExponentMask; }
+
+// An infinity, a NaN, or an encoding the x87 refuses as an operand (an
+// "unnormal", a pseudo-infinity or pseudo-NaN: the leading bit clear with a
+// non-zero exponent field): everything the fast paths leave to the
+// special-case functions.
+inline bool isSpecial(uint16_t se, uint64_t sig) {
+    const int32_t e = exponentOf(se);
+    return e == kExponentMask || (e != 0 && !(sig & kLeadingBit));
+}
+
+inline int countLeadingZeros128(u128 x) {
+    const auto high = static_cast<uint64_t>(x >> 64);
+    return high ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
+}
+
+// x >> count, with every bit shifted out ORed into bit 0 ("jamming"), so that
+// the result still tells an exact value from one just above it.
+inline u128 shiftRightJam128(u128 x, int count) {
+    if (count == 0) return x;
+    if (count >= 128) return x != 0;
+    return (x >> count) | ((x << (128 - count)) != 0);
+}
+
+// roundPack for a result below exponent 1 (in SoftFloat80.cpp).
+Float80 roundPackTiny(uint16_t sign, int32_t exp, uint64_t sig, uint64_t extra);
+
+// Rounds the exact value (sig + extra / 2^64) * 2^(exp - 16383 - 63), sig with
+// its leading bit set, once to nearest even, and packs it: below exponent 1
+// at the subnormal position, beyond the largest exponent to an infinity.
+// `extra` holds the bits below the significand; its bit 63 weighs half a unit
+// in the last place, and its bit 0 is set whenever any lower bit was.
+inline Float80 roundPack(uint16_t sign, int32_t exp, uint64_t sig, uint64_t extra) {
+    if (exp <= 0) [[unlikely]]
+        return roundPackTiny(sign, exp, sig, extra);
+    // Nearest, ties to the even significand.
+    if (extra > kHalf || (extra == kHalf && (sig & 1))) {
+        ++sig;
+        if (sig == 0) {
+            // All ones rounded up: 2^64 = 2^63 at the next exponent.
+            sig = kLeadingBit;
+            ++exp;
+        }
+    }
+    if (exp >= kExponentMask) [[unlikely]]
+        return Float80::fromBits(static_cast<uint16_t>(sign | kExponentMask), kLeadingBit);
+    return Float80::fromBits(static_cast<uint16_t>(sign | exp), sig);
+}
+
+// a + b for finite, supported operands, b's sign already flipped for a
+// subtraction. A field of 0 reads on the scale of exponent 1.
+inline Float80 addFinite(uint16_t seA, uint64_t sigA, uint16_t seB, uint64_t sigB) {
+    int32_t expA = exponentOf(seA) | (exponentOf(seA) == 0);
+    int32_t expB = exponentOf(seB) | (exponentOf(seB) == 0);
+    // Larger magnitude first: its sign is the sign of the result, and the
+    // difference of magnitudes is never negative.
+    if (expA < expB || (expA == expB && sigA < sigB)) {
+        std::swap(expA, expB);
+        std::swap(sigA, sigB);
+        std::swap(seA, seB);
+    }
+    const bool sameSign = signOf(seA) == signOf(seB);
+    // 63 bits below each significand and one bit of headroom for the carry;
+    // the integers weigh 2^(expA - 16383 - 126).
+    const u128 wideA = static_cast<u128>(sigA) << 63;
+    const u128 wideB = shiftRightJam128(static_cast<u128>(sigB) << 63, expA - expB);
+    // B only loses bits if the exponents differ by 64 or more; then A has
+    // its leading bit set, the difference loses at most one leading bit, and
+    // the jammed bit stays far below the rounding position.
+    u128 r = sameSign ? wideA + wideB : wideA - wideB;
+    if (r == 0) {
+        // Exact cancellation gives +0 when rounding to nearest; the sum of
+        // two zeros of the same sign keeps it.
+        return Float80::fromBits(sameSign ? signOf(seA) : 0, 0);
+    }
+    const int shift = countLeadingZeros128(r);
+    r <<= shift;
+    // r's bit 127 is the leading bit: exponent expA + 1 - shift. A result
+    // below exponent 1 (only from subnormal sums, which are exact) goes back
+    // to the subnormal position in roundPack.
+    return roundPack(signOf(seA), expA + 1 - shift, static_cast<uint64_t>(r >> 64), static_cast<uint64_t>(r));
+}
+
+// a * b for finite, supported operands.
+inline Float80 multiplyFinite(Float80 a, Float80 b) {
+    const uint16_t sign = signOf(a.signAndExponent()) ^ signOf(b.signAndExponent());
+    uint64_t sigA = a.significand();
+    uint64_t sigB = b.significand();
+    if (sigA == 0 || sigB == 0) return Float80::fromBits(sign, 0);
+    int32_t expA = exponentOf(a.signAndExponent());
+    int32_t expB = exponentOf(b.signAndExponent());
+    // A subnormal moved up to its leading bit, its exponent lowered to match.
+    if (expA == 0) {
+        const int shift = std::countl_zero(sigA);
+        sigA <<= shift;
+        expA = 1 - shift;
+    }
+    if (expB == 0) {
+        const int shift = std::countl_zero(sigB);
+        sigB <<= shift;
+        expB = 1 - shift;
+    }
+    // The exact product, 2^126 <= p < 2^128, weighs
+    // 2^(expA + expB - 2*16383 - 126): with its leading bit at 127 the
+    // exponent is expA + expB - 16383 + 1.
+    u128 p = static_cast<u128>(sigA) * sigB;
+    int32_t exp = expA + expB - kBias + 1;
+    if (!(p >> 127)) {
+        p <<= 1;
+        --exp;
+    }
+    return roundPack(sign, exp, static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p));
+}
+
+// Comparisons by a signed 128-bit key: the magnitude as exponent and
+// significand (a pseudo-denormal at exponent 1, where its value is), negated
+// for a negative value, so that -0 and +0 both give 0. NaNs and the refused
+// encodings are unordered (the x87 compares them as unordered).
+inline bool isUnordered(Float80 x) {
+    return isSpecial(x.signAndExponent(), x.significand()) &&
+           !(exponentOf(x.signAndExponent()) == kExponentMask && x.significand() == kLeadingBit);
+}
+
+inline __int128 orderKey(Float80 x) {
+    const uint16_t se = x.signAndExponent();
+    const uint64_t sig = x.significand();
+    const int32_t exp = exponentOf(se) | static_cast<int32_t>(exponentOf(se) == 0 && (sig >> 63));
+    const auto magnitude = static_cast<__int128>((static_cast<u128>(exp) << 64) | sig);
+    return signOf(se) ? -magnitude : magnitude;
+}
+
+// Narrowing to a binary format with `fractionBits` stored fraction bits and
+// exponent bias `bias` (double: 52, 1023; single: 23, 127) in the common
+// case: a normal extended value whose exponent is a normal one of the narrow
+// format. Gives false for every other value.
+template <int fractionBits, int bias>
+inline bool narrowNormal(uint16_t se, uint64_t sig, uint64_t& bits) {
+    constexpr int exponentBits = fractionBits == 52 ? 11 : 8;
+    constexpr uint64_t infinityBits = ((uint64_t{1} << exponentBits) - 1) << fractionBits;
+    const int32_t target = exponentOf(se) - kBias + bias;  // biased in the narrow format
+    if (static_cast<uint32_t>(target - 1) >= (infinityBits >> fractionBits) - 1 || !(sig & kLeadingBit)) return false;
+    // Keep fractionBits + 1 bits, the leading one included; the rest
+    // decides, nearest with ties to even.
+    constexpr int shift = 63 - fractionBits;
+    uint64_t kept = sig >> shift;
+    const uint64_t rest = sig << (64 - shift);  // half weighs 2^63
+    if (rest > kHalf || (rest == kHalf && (kept & 1))) ++kept;
+    // The leading bit of `kept` adds one to the exponent field, a carry out
+    // of the significand one more; past the largest exponent: infinity.
+    const uint64_t magnitude = (static_cast<uint64_t>(target - 1) << fractionBits) + kept;
+    bits = (static_cast<uint64_t>(se >> 15) << (fractionBits + exponentBits)) |
+           (magnitude >= infinityBits ? infinityBits : magnitude);
+    return true;
+}
+
+}  // namespace detail
 
 }  // namespace ext::soft
