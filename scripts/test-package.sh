@@ -64,13 +64,27 @@ validate() {
 echo "== package"
 deb=$(scripts/package.sh | tail -n 1)
 echo "$deb"
-depends=$(dpkg-deb -f "$deb" Depends)
-grep -q libqt6widgets6 <<<"$depends" || fail "the package does not depend on Qt Widgets: $depends"
 
 echo "== staged files"
 cmake --install build-package --prefix "$stage/usr" >/dev/null
 validate "$stage/usr"
 scripts/icons.sh --check
+
+# Each library a program links directly comes from a package the package
+# depends on.
+depends=$(dpkg-deb -f "$deb" Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+for p in "${programs[@]}"; do
+  for soname in $(objdump -p "$stage/usr/bin/$p" | awk '$1 == "NEEDED" {print $2}'); do
+    path=$(ldd "$stage/usr/bin/$p" | awk -v so="$soname" '$1 == so {print $3}')
+    [ -n "$path" ] || fail "$p: $soname not found"
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) \
+      || fail "$p: no package owns $path"
+    owner=${owner%%:*}
+    grep -qxF "$owner" <<<"$depended" || fail "$p links $soname of $owner, which the package does not depend on: $depends"
+  done
+done
+echo "Depends: $depends"
 
 echo "== install"
 if installed; then fail "$package is installed already; remove it first"; fi
@@ -111,7 +125,7 @@ for p in "${programs[@]}"; do
   program_pid=$!
   ids=""
   for _ in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --pid "$program_pid" --name "^${title[$p]}\$" 2>/dev/null || true)
+    ids=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "^${title[$p]}\$" 2>/dev/null || true)
     [ "$(wc -w <<<"$ids")" -ge "${window_count[$p]}" ] && break
     sleep 0.1
   done
