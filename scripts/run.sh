@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts one of the programs: eulerlim, quadsum or divergo.
+# Installs only what building and running need, and builds only that
+# program (into build/; a fresh build/ is configured without the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${1:-eulerlim}"
@@ -8,5 +10,13 @@ case "$program" in
   *) echo "usage: $0 [eulerlim|quadsum|divergo]" >&2; exit 2 ;;
 esac
 scripts/setup.sh
-scripts/build.sh
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNL_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build build --target "$program" -j "$(nproc)"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "$0: built build/$program/$program, but there is no graphical session to show" >&2
+  echo "its window (neither DISPLAY nor WAYLAND_DISPLAY is set): start it from a desktop." >&2
+  exit 1
+fi
 exec "build/$program/$program"

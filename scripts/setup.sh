@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, if any is
-# missing. Runs apt-get as root (directly, or through sudo).
+# Installs the Debian packages that are missing. Runs apt-get as root
+# (directly, or through sudo).
+#   scripts/setup.sh          what building and running the programs needs
+#   scripts/setup.sh --test   that, and the test, fuzzing and packaging tools
 set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
-  libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth imagemagick xdotool fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev libgl-dev libmpfr-dev fonts-dejavu-core
 )
+if [ "${1:-}" = --test ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth imagemagick xdotool x11-utils fonts-dejavu-extra
+    desktop-file-utils appstream librsvg2-bin
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

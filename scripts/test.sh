@@ -2,11 +2,13 @@
 # Sets up, builds and runs every test:
 #   1. the unit and window tests (windows offscreen),
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. a short run of each fuzz target (FUZZ_SECONDS, default 60).
+#   3. the Debian package: built, validated, installed, its programs started,
+#      removed (scripts/test-package.sh; needs root or sudo),
+#   4. a short run of each fuzz target (FUZZ_SECONDS, default 60).
 # QUICK=1 runs only the first step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh
@@ -19,6 +21,9 @@ if [ "${QUICK:-0}" != 1 ]; then
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+  echo "== installation and package"
+  scripts/test-package.sh
 
   echo "== fuzzing"
   scripts/fuzz.sh

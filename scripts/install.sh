@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs the three programs with their menu entries and icons: builds the
+# Debian package (scripts/package.sh) and installs it with apt-get, as root
+# or through sudo. Remove them again with: apt-get remove numlessons
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+deb=$(scripts/package.sh | tail -n 1)
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb"
