@@ -206,7 +206,7 @@ private slots:
         // Cells are selected by a click, not edited by typing.
         grid->setTopRow(1);
         const QRect cell = grid->cellRect(1, 3);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewportPoint(cell.center()));
         QCOMPARE(grid->col(), 1);
         QCOMPARE(grid->row(), 3);
         const QString text = grid->cell(1, 3);
@@ -215,7 +215,8 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(grid->selection(), QRect(QPoint(1, 3), QPoint(1, 4)));
         // The fixed cells are never selected.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewportPoint(grid->cellRect(0, 5).center()));
         QCOMPARE(grid->row(), 4);
     }
 
