@@ -2,10 +2,12 @@
 
 #include "divergo/SeriesLab.h"
 #include "platform/Application.h"
+#include "platform/Desktop.h"
 
 int main(int argc, char** argv) {
     platform::Application app(argc, argv);
     divergo::TForm1 form;
+    platform::keepOnScreen(&form);
     form.show();
     return app.exec();
 }

@@ -2,10 +2,13 @@
 
 #include "eulerlim/EulerProgram.h"
 #include "platform/Application.h"
+#include "platform/Desktop.h"
 
 int main(int argc, char** argv) {
     platform::Application app(argc, argv);
     eulerlim::EulerProgram program;
+    platform::keepOnScreen(&program.Draw2DWindow);
+    platform::keepOnScreen(&program.Form1);
     program.start();
     return app.exec();
 }

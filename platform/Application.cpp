@@ -6,6 +6,7 @@
 
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "platform/Desktop.h"
 
 namespace platform {
 
@@ -34,6 +35,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     ext::resetEnvironment();
     readDecimalSeparator();
     setApplicationName(applicationTitle(applicationFilePath()));
+    installEventFilter(new EnterPressesFocusedButton(this));
 }
 
 void Application::setSeparatorSource(std::function<char()> source) {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/Accessibility.h"
+
 namespace platform {
 
 QImage maskBottomLeftColour(const QImage& image) {
@@ -20,6 +22,7 @@ QImage maskBottomLeftColour(const QImage& image) {
 TransparentImage::TransparentImage(QWidget* parent) : QWidget(parent) {
     // Only the picture is painted; no background of its own.
     setAutoFillBackground(false);
+    markAsPicture(this);
 }
 
 void TransparentImage::setPicture(const QImage& picture) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
 #include "quadsum/FormulaPictures.h"
 #include "quadsum/SeriesSums.h"
@@ -155,8 +156,45 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         setTabOrder(order[i], order[i + 1]);
     }
 
+    describeForScreenReaders();
+
     connect(Button3, &QPushButton::clicked, this, platform::guarded([this] { Sumy(); }));
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Finish(); }));
+}
+
+void TForm1::describeForScreenReaders() {
+    Label1->setBuddy(EditK);
+    EditK->setAccessibleName(QStringLiteral("k"));
+    EditK->setAccessibleDescription(QStringLiteral("horní mez součtů k"));
+    Label41->setBuddy(EditPi);
+    EditPi->setAccessibleName(QStringLiteral("π"));
+
+    QLineEdit* const sums[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const estimates[] = {EditS1, EditS2, EditS3, EditS4};
+    platform::TransparentImage* const series[] = {Image2, Image1, Image3, Image4};
+    platform::TransparentImage* const fromSum[] = {Image5, Image6, Image7, Image8};
+    // The formulas as a linear text, as the pictures show them.
+    const QString seriesFormula[] = {
+        QStringLiteral("s = Σ (n = 0 až k) (−1)^n · 1/(2n + 1) ="),
+        QStringLiteral("s = Σ (n = 1 až k) (−1)^(n − 1) · 1/n² ="),
+        QStringLiteral("s = Σ (n = 1 až k) (−1)^(n − 1) · 1/(2n − 1)³ ="),
+        QStringLiteral("Σ (n = 0 až k) (−1)^n/(2n + 1) · (4/5^(2n + 1) − 1/239^(2n + 1)) ="),
+    };
+    const QString estimateFormula[] = {
+        QStringLiteral("4s ="),
+        QStringLiteral("√(12s) ="),
+        QStringLiteral("∛(32s) ="),
+        QStringLiteral("4s ="),
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString number = QString::number(i + 1);
+        sums[i]->setAccessibleName(QStringLiteral("součet řady ") + number);
+        estimates[i]->setAccessibleName(QStringLiteral("odhad π z řady ") + number);
+        series[i]->setAccessibleName(QStringLiteral("vzorec řady ") + number);
+        series[i]->setAccessibleDescription(seriesFormula[i]);
+        fromSum[i]->setAccessibleName(QStringLiteral("vzorec odhadu π z řady ") + number);
+        fromSum[i]->setAccessibleDescription(estimateFormula[i]);
+    }
 }
 
 std::array<QLineEdit*, 9> TForm1::resultFields() const {
@@ -164,6 +202,7 @@ std::array<QLineEdit*, 9> TForm1::resultFields() const {
 }
 
 void TForm1::Sumy() {
+    const platform::BusyCursor busy;
     const int32_t k = ReadK(EditK->text().toStdString());
     const auto fields = resultFields();
     ComputeSeriesTexts(k, [&fields](Field field, const std::string& text) {

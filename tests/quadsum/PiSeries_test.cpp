@@ -1,6 +1,7 @@
 // The series window driven as a user would: k typed into EditK, "Výpočet"
 // clicked, the nine result fields read back; errors caught by the
 // application's default handler and recorded instead of shown in a box.
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
@@ -285,6 +286,68 @@ private slots:
         QCOMPARE(form->EditPi->text(), QStringLiteral("???typed"));
         run("10");
         QCOMPARE(form->EditPi->text(), kPi);
+    }
+
+    void enterPressesTheFocusedButton() {
+        form->Button3->setFocus();
+        QTest::keyClick(form->Button3, Qt::Key_Return);
+        QCOMPARE(results(), kK10);
+        form->Edit1->setText(kUnset);
+        form->Button3->setFocus();
+        QTest::keyClick(form->Button3, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(form->Edit1->text(), kK10[0]);
+        // In an edit field Enter presses nothing.
+        form->Edit1->setText(kUnset);
+        form->EditK->setFocus();
+        QTest::keyClick(form->EditK, Qt::Key_Return);
+        QCOMPARE(form->Edit1->text(), kUnset);
+    }
+
+    // While "Výpočet" runs the busy cursor shows; it is gone when the run
+    // ends, and already when an error's message shows.
+    void busyCursorWhileSumyRuns() {
+        QList<bool> busyAtEachField;
+        connect(form->Edit1, &QLineEdit::textChanged, this, [&busyAtEachField] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busyAtEachField << (cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        QList<bool> busyAtMessage;
+        platform::setErrorReporter([&busyAtMessage](const QString&, const QString&) {
+            busyAtMessage << (QGuiApplication::overrideCursor() != nullptr);
+        });
+        run("10");
+        QVERIFY(!QGuiApplication::overrideCursor());
+        run("0");
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(busyAtEachField, (QList<bool>{true, true}));
+        QCOMPARE(busyAtMessage, QList<bool>{false});
+    }
+
+    void fieldsAndPicturesHaveCzechNames() {
+        const struct { QWidget* widget; const char* name; } named[] = {
+            {form->EditK, "k"},
+            {form->Edit1, "součet řady 1"},        {form->EditS1, "odhad π z řady 1"},
+            {form->Edit2, "součet řady 2"},        {form->EditS2, "odhad π z řady 2"},
+            {form->Edit3, "součet řady 3"},        {form->EditS3, "odhad π z řady 3"},
+            {form->Edit4, "součet řady 4"},        {form->EditS4, "odhad π z řady 4"},
+            {form->EditPi, "π"},
+            {form->Image2, "vzorec řady 1"},       {form->Image1, "vzorec řady 2"},
+            {form->Image3, "vzorec řady 3"},       {form->Image4, "vzorec řady 4"},
+            {form->Image5, "vzorec odhadu π z řady 1"},
+            {form->Image8, "vzorec odhadu π z řady 4"},
+            {form->Button3, "Výpočet"},            {form->Button1, "Konec"},
+        };
+        for (const auto& n : named) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(n.widget);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(n.name));
+        }
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(form->Image6);
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Description), QStringLiteral("√(12s) ="));
+        // The labels name their fields.
+        QCOMPARE(form->Label1->buddy(), static_cast<QWidget*>(form->EditK));
+        QCOMPARE(form->Label41->buddy(), static_cast<QWidget*>(form->EditPi));
     }
 
     // Last: "Konec" closes the window, and closing the main window ends the
