@@ -1,6 +1,8 @@
 // eulerlim as the user meets it: start-up, the tables of the main window,
 // "Graf" and the plot window, closing the windows.
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -218,6 +220,65 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->viewportPoint(grid->cellRect(0, 5).center()));
         QCOMPARE(grid->row(), 4);
+    }
+
+    // A screen reader reads each grid as a table: row 0 as the column
+    // headers, every further row with its texts.
+    void gridsAreAccessibleTables() {
+        for (platform::StringGrid* grid : {form().StringGrid1, form().StringGrid2}) {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+            QVERIFY(table && table->tableInterface());
+            QCOMPARE(table->role(), QAccessible::Table);
+            QVERIFY(!table->text(QAccessible::Name).isEmpty());
+            QAccessibleTableInterface* cells = table->tableInterface();
+            QCOMPARE(cells->rowCount(), grid->rowCount() - 1);
+            QCOMPARE(cells->columnCount(), 2);
+            QCOMPARE(cells->columnDescription(0), QStringLiteral("n"));
+            QCOMPARE(cells->columnDescription(1), QStringLiteral("e"));
+            for (int row = 1; row < grid->rowCount(); ++row) {
+                for (int col = 0; col < 2; ++col) {
+                    QAccessibleInterface* cell = cells->cellAt(row - 1, col);
+                    QVERIFY(cell);
+                    QCOMPARE(cell->text(QAccessible::Name), grid->cell(col, row));
+                }
+            }
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(form().StringGrid1)->tableInterface()
+                     ->cellAt(6, 1)->text(QAccessible::Name),
+                 QString::fromLatin1(kTable1[6].value));
+        // The two windows share their title but not their names.
+        const QString mainName = QAccessible::queryAccessibleInterface(&form())->text(QAccessible::Name);
+        const QString plotName = QAccessible::queryAccessibleInterface(&plot())->text(QAccessible::Name);
+        QVERIFY(!mainName.isEmpty() && !plotName.isEmpty());
+        QVERIFY(mainName != plotName);
+        QAccessibleInterface* formula = QAccessible::queryAccessibleInterface(form().Image1);
+        QCOMPARE(formula->role(), QAccessible::Graphic);
+        QVERIFY(!formula->text(QAccessible::Name).isEmpty());
+        QVERIFY(formula->text(QAccessible::Description).contains(QStringLiteral("(1 + 1/n)^n")));
+        QAccessibleInterface* graph = QAccessible::queryAccessibleInterface(plot().Image1);
+        QCOMPARE(graph->role(), QAccessible::Graphic);
+        QVERIFY(graph->text(QAccessible::Description).contains(QStringLiteral("Graf 2")));
+    }
+
+    void ctrlCCopiesTheSelectedCellsAsTabSeparatedText() {
+        platform::StringGrid* grid = form().StringGrid1;
+        grid->setFocus();
+        grid->selectCell(1, 2);
+        grid->selectCell(1, 4, true);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("%1\n%2\n%3\n")
+                     .arg(grid->cell(1, 2), grid->cell(1, 3), grid->cell(1, 4)));
+        // A range over two columns: the cells of a row joined by tabs.
+        platform::StringGrid* wide = form().StringGrid2;
+        wide->setColCount(3);
+        wide->setCell(2, 5, QStringLiteral("x"));
+        wide->selectCell(1, 5);
+        wide->selectCell(2, 6, true);
+        QCOMPARE(wide->selectedText(), QStringLiteral("%1\tx\n%2\t\n")
+                                           .arg(wide->cell(1, 5), wide->cell(1, 6)));
+        wide->setColCount(2);
+        QCOMPARE(wide->colCount(), 2);
     }
 
     // Last: it runs the event loop until the program ends.
