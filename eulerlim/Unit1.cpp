@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Image1 = new platform::TransparentImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 24, 489, 105);
-    Image1->setPicture(FormulaPicture());
+    Image1->setPictureSource(FormulaPicture);
     Image1->setTransparent(true);
 
     StringGrid1 = makeGrid(this, "StringGrid1", QRect(16, 144, 249, 401), kTable1Rows, 120);

@@ -7,6 +7,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
@@ -37,9 +38,10 @@ QLineEdit* edit(QWidget* form, const char* name, int left, int top, int width, i
 }
 
 platform::TransparentImage* picture(QWidget* form, const char* name, int left, int top,
-                                    int width, int height, const QImage& image) {
+                                    int width, int height,
+                                    platform::TransparentImage::PictureSource image) {
     auto* control = place<platform::TransparentImage>(form, name, left, top, width, height);
-    control->setPicture(image);
+    control->setPictureSource(std::move(image));
     control->setTransparent(true);
     return control;
 }
@@ -113,7 +115,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFont(face);
 
     const QString unset = QStringLiteral("???");
-    const QImage fourS = FourSPicture();  // shared by Image5 and Image8
 
     Label1 = place<QLabel>(this, "Label1", 13, 13, 14, 16);
     Label1->setText(QStringLiteral("k="));
@@ -129,14 +130,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     EditPi = edit(this, "EditPi", 542, 352, 153, 24, unset);
     Edit4 = edit(this, "Edit4", 296, 288, 153, 24, unset);
-    Image1 = picture(this, "Image1", 16, 112, 274, 65, Series2Picture());
-    Image2 = picture(this, "Image2", 16, 40, 274, 65, Series1Picture());
-    Image3 = picture(this, "Image3", 16, 192, 274, 65, Series3Picture());
-    Image4 = picture(this, "Image4", 16, 264, 274, 65, Series4Picture());
-    Image5 = picture(this, "Image5", 464, 56, 77, 36, fourS);
-    Image6 = picture(this, "Image6", 464, 128, 77, 36, SquareRootPicture());
-    Image7 = picture(this, "Image7", 464, 200, 77, 36, CubeRootPicture());
-    Image8 = picture(this, "Image8", 464, 280, 77, 36, fourS);
+    Image1 = picture(this, "Image1", 16, 112, 274, 65, Series2Picture);
+    Image2 = picture(this, "Image2", 16, 40, 274, 65, Series1Picture);
+    Image3 = picture(this, "Image3", 16, 192, 274, 65, Series3Picture);
+    Image4 = picture(this, "Image4", 16, 264, 274, 65, Series4Picture);
+    Image5 = picture(this, "Image5", 464, 56, 77, 36, FourSPicture);
+    Image6 = picture(this, "Image6", 464, 128, 77, 36, SquareRootPicture);
+    Image7 = picture(this, "Image7", 464, 200, 77, 36, CubeRootPicture);
+    Image8 = picture(this, "Image8", 464, 280, 77, 36, FourSPicture);  // as Image5
     EditS1 = edit(this, "EditS1", 542, 62, 153, 24, unset);
     EditS2 = edit(this, "EditS2", 542, 134, 153, 24, unset);
     EditS3 = edit(this, "EditS3", 542, 206, 153, 24, unset);

@@ -8,10 +8,12 @@
 
 #include <memory>
 
+#include "../platform/PictureChecks.h"
 #include "GraphReference.h"
 #include "LimitTableTexts.h"
 #include "common/NumberText.h"
 #include "eulerlim/EulerProgram.h"
+#include "eulerlim/FormulaPicture.h"
 #include "platform/Application.h"
 
 using eulerlim::EulerProgram;
@@ -115,6 +117,21 @@ private slots:
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) ink += qAlpha(shown.pixel(x, y)) == 255 && qGray(shown.pixel(x, y)) < 128;
         QVERIFY(ink > 500);
+    }
+
+    // On a screen scaled by 2 the formula is drawn afresh with twice the
+    // pixels, not enlarged from the plain picture.
+    void formulaIsSharpAtTwiceTheScale() {
+        const QImage plain = eulerlim::FormulaPicture();
+        const QImage doubled = eulerlim::FormulaPicture(2);
+        QCOMPARE(form().Image1->picture(), plain);
+        QCOMPARE(doubled.size(), QSize(946, 204));
+        QCOMPARE(doubled.format(), QImage::Format_BGR888);
+        QVERIFY(picture_checks::unevenInkBlocks(doubled, Qt::white) > 0.4);
+        QVERIFY(picture_checks::meanGreyDifference(plain, doubled) < 6.0);
+        const QImage shown = form().Image1->shownImage(2);
+        QCOMPARE(shown.size(), doubled.size());
+        QCOMPARE(qAlpha(shown.pixel(0, shown.height() - 1)), 0);
     }
 
     void tablesFollowTheDecimalSeparator() {

@@ -11,8 +11,10 @@
 
 #include <memory>
 
+#include "../platform/PictureChecks.h"
 #include "platform/Application.h"
 #include "platform/ErrorHandler.h"
+#include "quadsum/FormulaPictures.h"
 #include "quadsum/PiSeries.h"
 
 namespace {
@@ -348,6 +350,37 @@ private slots:
         // The labels name their fields.
         QCOMPARE(form->Label1->buddy(), static_cast<QWidget*>(form->EditK));
         QCOMPARE(form->Label41->buddy(), static_cast<QWidget*>(form->EditPi));
+    }
+
+    // On a screen scaled by 2 every picture is drawn afresh with twice the
+    // pixels, not enlarged from the plain one; the plain one is unchanged.
+    void picturesAreSharpAtTwiceTheScale() {
+        const struct { platform::TransparentImage* image; QImage (*draw)(qreal); } pictures[] = {
+            {form->Image2, quadsum::Series1Picture},    {form->Image1, quadsum::Series2Picture},
+            {form->Image3, quadsum::Series3Picture},    {form->Image4, quadsum::Series4Picture},
+            {form->Image5, quadsum::FourSPicture},      {form->Image6, quadsum::SquareRootPicture},
+            {form->Image7, quadsum::CubeRootPicture},   {form->Image8, quadsum::FourSPicture},
+        };
+        const QColor ground = quadsum::kPictureGround;
+        for (const auto& p : pictures) {
+            const QImage plain = p.draw(1);
+            const QImage doubled = p.draw(2);
+            QCOMPARE(p.image->picture(), plain);
+            QCOMPARE(doubled.size(), 2 * plain.size());
+            QCOMPARE(picture_checks::unevenInkBlocks(plain.scaled(2 * plain.size()), ground), 0.0);
+            QVERIFY2(picture_checks::unevenInkBlocks(doubled, ground) > 0.4,
+                     qPrintable(p.image->objectName()));
+            QVERIFY2(picture_checks::meanGreyDifference(plain, doubled) < 6.0,
+                     qPrintable(p.image->objectName()));
+            // What the control paints on such a screen: that picture, its
+            // ground left out.
+            const QImage shown = p.image->shownImage(2);
+            QCOMPARE(shown.devicePixelRatio(), 2.0);
+            QCOMPARE(shown.size(), doubled.size());
+            QCOMPARE(qAlpha(shown.pixel(0, shown.height() - 1)), 0);
+            QCOMPARE(picture_checks::unevenInkBlocks(shown, QColor(0, 0, 0, 0)),
+                     picture_checks::unevenInkBlocks(doubled, ground));
+        }
     }
 
     // Last: "Konec" closes the window, and closing the main window ends the
