@@ -11,20 +11,31 @@ namespace {
 
 constexpr char kPictureProperty[] = "nlPicture";
 
-QAccessibleInterface* pictureInterface(const QString&, QObject* object) {
-    if (!object || !object->isWidgetType() || !object->property(kPictureProperty).toBool())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (object->property(kPictureProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // Asked first for the most derived class: a window built on a plain
+    // QWidget reaches here with "QWidget" only after Qt's own classes (message
+    // boxes, dialogs) have had their turn.
+    if (className == QLatin1String("QWidget") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
 }
 
 }  // namespace
 
-void markAsPicture(QWidget* widget) {
+void installAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(pictureInterface);
+        QAccessible::installFactory(interfaceFor);
         return true;
     }();
     (void)installed;
+}
+
+void markAsPicture(QWidget* widget) {
+    installAccessibility();
     widget->setProperty(kPictureProperty, true);
 }
 

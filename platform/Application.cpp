@@ -6,6 +6,7 @@
 
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "platform/Accessibility.h"
 #include "platform/Desktop.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     readDecimalSeparator();
     setApplicationName(applicationTitle(applicationFilePath()));
     installEventFilter(new EnterPressesFocusedButton(this));
+    installAccessibility();
 }
 
 void Application::setSeparatorSource(std::function<char()> source) {
