@@ -189,6 +189,21 @@ private slots:
         QVERIFY(second == first);
     }
 
+    // On a scaled screen (the suite runs again with QT_SCALE_FACTOR=2) each
+    // computed pixel of the plot shows as a block of whole device pixels,
+    // never smoothed; unscaled it shows as it is.
+    void plotIsEnlargedWithoutSmoothing() {
+        const qreal ratio = plot().Image1->devicePixelRatioF();
+        const QImage& bitmap = plot().Image1->bitmap();
+        QCOMPARE(bitmap.size(), QSize(1000, 500));
+        const QImage painted = plot().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(painted.size(), bitmap.size() * ratio);
+        const QImage enlarged = bitmap.scaled(bitmap.size() * ratio, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        QVERIFY(painted == enlarged);
+    }
+
     void grafAnswersTheKeyboard() {
         QSignalSpy clicked(form().Button1, &QPushButton::clicked);
         form().Button1->setFocus();

@@ -381,6 +381,17 @@ private slots:
             QCOMPARE(picture_checks::unevenInkBlocks(shown, QColor(0, 0, 0, 0)),
                      picture_checks::unevenInkBlocks(doubled, ground));
         }
+        // On a screen scaled by 2 (the suite runs again with QT_SCALE_FACTOR=2)
+        // the controls paint those pictures, over the window's face.
+        if (form->devicePixelRatioF() == 2) {
+            const QColor face = form->palette().color(QPalette::Window);
+            for (const auto& p : pictures) {
+                const QImage painted = p.image->grab().toImage();
+                QCOMPARE(painted.size(), 2 * p.image->size());
+                QVERIFY2(picture_checks::unevenInkBlocks(painted, face) > 0.4,
+                         qPrintable(p.image->objectName()));
+            }
+        }
     }
 
     // Last: "Konec" closes the window, and closing the main window ends the
