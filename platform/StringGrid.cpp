@@ -186,6 +186,40 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     viewport()->setPalette(pal);
     viewport()->setBackgroundRole(QPalette::Base);
 
+    // The fixed column while the grid scrolls sideways: a view of column 0
+    // alone, over the left edge, following the vertical scrolling. Screen
+    // readers read the grid itself, which has every column.
+    fixedColumn_ = new QTableView(this);
+    fixedColumn_->setHorizontalHeader(new HeaderRow(fixedColumn_));
+    fixedColumn_->setModel(model_);
+    fixedColumn_->setItemDelegate(itemDelegate());
+    fixedColumn_->setFocusPolicy(Qt::NoFocus);
+    fixedColumn_->setSelectionMode(QAbstractItemView::NoSelection);
+    fixedColumn_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixedColumn_->setFrameShape(QFrame::NoFrame);
+    fixedColumn_->setShowGrid(false);
+    fixedColumn_->setWordWrap(false);
+    fixedColumn_->setCornerButtonEnabled(false);
+    fixedColumn_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    fixedColumn_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedColumn_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedColumn_->verticalHeader()->hide();
+    for (QHeaderView* header : {fixedColumn_->horizontalHeader(), fixedColumn_->verticalHeader()}) {
+        header->setMinimumSectionSize(1);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    fixedColumn_->horizontalHeader()->setSectionsClickable(false);
+    fixedColumn_->viewport()->setPalette(pal);
+    fixedColumn_->viewport()->setBackgroundRole(QPalette::Base);
+    fixedColumn_->hide();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, fixedColumn_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(fixedColumn_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { alignToCells(fixedColumn_); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 1; c < colCount(); ++c) fixedColumn_->setColumnHidden(c, true);
+    });
+
     model_->setGridSize(5, 5);
     setDefaultColWidth(colWidth_);
     setDefaultRowHeight(rowHeight_);
@@ -208,16 +242,53 @@ void StringGrid::setRowCount(int count) {
 
 void StringGrid::setDefaultColWidth(int width) {
     colWidth_ = std::max(width, 1);
-    horizontalHeader()->setDefaultSectionSize(colWidth_ + kLine);
-    for (int c = 0; c < colCount(); ++c) horizontalHeader()->resizeSection(c, colWidth_ + kLine);
+    for (QTableView* view : {static_cast<QTableView*>(this), fixedColumn_}) {
+        view->horizontalHeader()->setDefaultSectionSize(colWidth_ + kLine);
+        for (int c = 0; c < colCount(); ++c)
+            view->horizontalHeader()->resizeSection(c, colWidth_ + kLine);
+    }
+    updateGeometries();
 }
 
 void StringGrid::setDefaultRowHeight(int height) {
     rowHeight_ = std::max(height, 1);
-    verticalHeader()->setDefaultSectionSize(rowHeight_ + kLine);
-    for (int r = 0; r + 1 < rowCount(); ++r) verticalHeader()->resizeSection(r, rowHeight_ + kLine);
-    horizontalHeader()->setFixedHeight(rowHeight_ + kLine);
+    for (QTableView* view : {static_cast<QTableView*>(this), fixedColumn_}) {
+        view->verticalHeader()->setDefaultSectionSize(rowHeight_ + kLine);
+        for (int r = 0; r + 1 < rowCount(); ++r)
+            view->verticalHeader()->resizeSection(r, rowHeight_ + kLine);
+        view->horizontalHeader()->setFixedHeight(rowHeight_ + kLine);
+    }
     updateGeometries();
+}
+
+void StringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (!fixedColumn_) return;
+    // Shown only where the columns need the horizontal scroll bar: otherwise
+    // column 0 never moves.
+    const bool scrolls = horizontalScrollBar()->maximum() > 0;
+    fixedColumn_->setGeometry(frameWidth(), frameWidth(), colWidth_ + kLine,
+                              horizontalHeader()->height() + viewport()->height());
+    fixedColumn_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    fixedColumn_->setVisible(scrolls);
+    alignToCells(this);
+    alignToCells(fixedColumn_);
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    alignToCells(this);
+}
+
+void StringGrid::alignToCells(QTableView* view) {
+    const int top = view->verticalHeader()->sectionPosition(view->verticalScrollBar()->value());
+    const int left = view->horizontalHeader()->sectionPosition(view->horizontalScrollBar()->value());
+    if (view->verticalHeader()->offset() == std::max(top, 0) &&
+        view->horizontalHeader()->offset() == std::max(left, 0))
+        return;
+    view->verticalHeader()->setOffset(std::max(top, 0));
+    view->horizontalHeader()->setOffset(std::max(left, 0));
+    view->viewport()->update();
 }
 
 void StringGrid::setCell(int col, int row, const QString& text) { model_->setCell(col, row, text); }
@@ -238,7 +309,16 @@ void StringGrid::selectCell(int col, int row, bool extend) {
     current_ = QPoint(col, row);
     if (!extend) anchor_ = current_;
     applySelection();
-    scrollTo(model_->index(row - 1, col));
+    scrollToCurrent();
+}
+
+void StringGrid::scrollToCurrent() {
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    if (current_.x() < leftCol()) h->setValue(current_.x() - 1);
+    if (current_.x() >= leftCol() + visibleScrollCols()) h->setValue(current_.x() - visibleScrollCols());
+    if (current_.y() < topRow()) v->setValue(current_.y() - 1);
+    if (current_.y() >= topRow() + visibleScrollRows()) v->setValue(current_.y() - visibleScrollRows());
 }
 
 void StringGrid::applySelection() {
@@ -257,10 +337,18 @@ int StringGrid::visibleScrollRows() const {
     return std::max(1, viewport()->height() / (rowHeight_ + kLine));
 }
 
+int StringGrid::visibleScrollCols() const {
+    const int room = viewport()->width() - (colWidth_ + kLine);
+    return std::max(1, room / (colWidth_ + kLine));
+}
+
 QRect StringGrid::cellRect(int col, int row) const {
     if (col < 0 || col >= colCount() || row < 0 || row >= rowCount()) return QRect();
-    const int x = columnViewportPosition(col);
-    if (x < 0) return QRect();
+    int x = 0;  // column 0 stays at the left edge
+    if (col > 0) {
+        if (col < leftCol()) return QRect();
+        x = columnViewportPosition(col);
+    }
     int y = 0;
     const int headerHeight = horizontalHeader()->height();
     if (row > 0) {
@@ -279,6 +367,7 @@ QPoint StringGrid::viewportPoint(QPoint cellAreaPoint) const {
 QPoint StringGrid::cellAt(const QPoint& pos) const {
     const QModelIndex index = indexAt(pos);
     if (!index.isValid()) return QPoint(-1, -1);
+    if (pos.x() < colWidth_ + kLine) return QPoint(0, index.row() + 1);  // the fixed column
     return QPoint(index.column(), index.row() + 1);
 }
 

@@ -3,7 +3,9 @@
 // built on Qt's table view so that screen readers, the keyboard and the
 // clipboard see an ordinary table. Row 0 is the header row: it is the view's
 // horizontal header and stays in place while the rest scrolls cell by cell.
-// Column 0 is the fixed column: painted like the header, never selected.
+// Column 0 is the fixed column: painted like the header, never selected, and
+// kept at the left edge, when the columns do not fit the width, by a copy of
+// it laid over the scrolling columns.
 // Cells show thin grid lines, can be selected (a range, by mouse drag or
 // Shift with the arrow keys), copied with Ctrl+C as tab-separated text, and
 // cannot be edited. A text wider than its cell is drawn narrowed to the
@@ -112,6 +114,8 @@ public:
     void keyboardSearch(const QString&) override {}  // typing selects nothing
 
 protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -122,9 +126,16 @@ private:
     // The cell under a viewport position; (-1, -1) outside the cells.
     QPoint cellAt(const QPoint& pos) const;
     int visibleScrollRows() const;
+    int visibleScrollCols() const;
     void applySelection();
+    void scrollToCurrent();
+    // Puts the first scrolled row and column flush against the header row and
+    // the fixed column, also at the end of the range (where the table view
+    // would align the last row with the bottom edge instead).
+    static void alignToCells(QTableView* view);
 
     StringGridModel* model_;
+    QTableView* fixedColumn_ = nullptr;  // the copy of column 0, shown while scrolled sideways
     int colWidth_ = 64;
     int rowHeight_ = 24;
     QPoint current_{1, 1};
