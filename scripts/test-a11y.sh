@@ -63,8 +63,10 @@ done
 
 # The session bus starts the accessibility bus (at-spi-bus-launcher) and its
 # registry on the first request; Qt's bridge is switched on without asking
-# the desktop's settings.
-export DISPLAY=$display
+# the desktop's settings. Only the programs get the display (the test hands
+# it on), so nothing of the buses holds on to it when it goes.
+unset DISPLAY
+export A11Y_TEST_DISPLAY=$display
 export QT_QPA_PLATFORM=xcb
 export QT_ACCESSIBILITY=1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

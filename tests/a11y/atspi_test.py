@@ -2,14 +2,15 @@
 """The three programs read through the accessibility interface (AT-SPI), as a
 screen reader reads them.
 
-Each program is started on the display in $DISPLAY; its tree is read from the
-AT-SPI bus of the D-Bus session this runs in. Checked:
+Each program is started on the display in $A11Y_TEST_DISPLAY (or $DISPLAY);
+its tree is read from the AT-SPI bus of the D-Bus session this runs in.
+Checked:
   - every focusable control and every picture has a name, every picture a
     description;
   - eulerlim: both tables give every row through the table interface, with
     exactly the texts of the limit tables, under "." and under ","; the two
-    windows have different names; "Graf", pressed through its action, leaves
-    the plot described;
+    windows are frames with different names; "Graf", pressed through its
+    action, leaves the plot described;
   - quadsum and divergo: after a command, pressed through the button's
     action, each result field can be found by its name and read.
 
@@ -74,6 +75,7 @@ class Program:
 
     def __init__(self, build, name, locale="C.UTF-8"):
         env = dict(os.environ, LC_ALL=locale, LANG=locale)
+        env["DISPLAY"] = os.environ.get("A11Y_TEST_DISPLAY", os.environ.get("DISPLAY", ""))
         self.name = name
         self.process = subprocess.Popen([os.path.join(build, name, name)], env=env)
         self.app = wait_for(self._find_app, name + " on the accessibility bus")
@@ -185,6 +187,9 @@ def check_eulerlim(build, locale, separator):
                            "both eulerlim windows")
         names = [w.name for w in windows]
         check(len(set(names)) == 2 and all(names), "eulerlim: window names %r" % names)
+        roles = [w.getRole() for w in windows]
+        check(all(r == pyatspi.ROLE_FRAME for r in roles),
+              "eulerlim: windows answer as %s" % [w.getRoleName() for w in windows])
 
         tables = wait_for(lambda: (lambda t: t if len(t) == 2 else None)(find(app, pyatspi.ROLE_TABLE)),
                           "the two tables")
