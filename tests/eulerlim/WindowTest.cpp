@@ -292,6 +292,18 @@ private slots:
         QVERIFY(graph->text(QAccessible::Description).contains(QStringLiteral("Graf 2")));
     }
 
+    // Tab leaves a grid for the next control, as in any window.
+    void tabMovesFromGridToGridToGraf() {
+        form().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form()));
+        form().StringGrid1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form().StringGrid1));
+        QTest::keyClick(form().StringGrid1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form().StringGrid2));
+        QTest::keyClick(form().StringGrid2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form().Button1));
+    }
+
     void ctrlCCopiesTheSelectedCellsAsTabSeparatedText() {
         platform::StringGrid* grid = form().StringGrid1;
         grid->setFocus();
