@@ -98,8 +98,8 @@ TDraw2D::TDraw2D(QWidget* parent) : QWidget(parent) {
     // name of its own. The graph command describes what it draws.
     setAccessibleName(QStringLiteral("Eulerovo číslo – graf"));
     Image1->setAccessibleName(QStringLiteral("graf"));
-    Image1->setAccessibleDescription(
-        QStringLiteral("Prázdná plocha grafu: grafy nakreslí tlačítko Graf v hlavním okně."));
+    Image1->setAccessibleDescription(QStringLiteral(
+        "Prázdná plocha grafu: grafy nakreslí tlačítko Graf v hlavním okně."));
 }
 
 void TDraw2D::SetPlotSize(int32_t W, int32_t H) {

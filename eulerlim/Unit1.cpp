@@ -73,7 +73,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Image1->setAccessibleName(QStringLiteral("vzorec limity"));
     Image1->setAccessibleDescription(
         QStringLiteral("lim (1 + 1/n)^n pro n → ∞ = e ≈ 2,718 281 828....."));
-    StringGrid1->setAccessibleName(QStringLiteral("tabulka 1: (1 + 1/n)^n pro n = 10, 10^4, 10^7, …"));
+    StringGrid1->setAccessibleName(
+        QStringLiteral("tabulka 1: (1 + 1/n)^n pro n = 10, 10^4, 10^7, …"));
     StringGrid2->setAccessibleName(
         QStringLiteral("tabulka 2: (1 + 1/n)^n pro n od 10^16 po krocích 3·10^16"));
 

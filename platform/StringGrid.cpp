@@ -282,7 +282,8 @@ void StringGrid::scrollContentsBy(int dx, int dy) {
 
 void StringGrid::alignToCells(QTableView* view) {
     const int top = view->verticalHeader()->sectionPosition(view->verticalScrollBar()->value());
-    const int left = view->horizontalHeader()->sectionPosition(view->horizontalScrollBar()->value());
+    const int left =
+        view->horizontalHeader()->sectionPosition(view->horizontalScrollBar()->value());
     if (view->verticalHeader()->offset() == std::max(top, 0) &&
         view->horizontalHeader()->offset() == std::max(left, 0))
         return;
@@ -316,9 +317,11 @@ void StringGrid::scrollToCurrent() {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     if (current_.x() < leftCol()) h->setValue(current_.x() - 1);
-    if (current_.x() >= leftCol() + visibleScrollCols()) h->setValue(current_.x() - visibleScrollCols());
+    if (current_.x() >= leftCol() + visibleScrollCols())
+        h->setValue(current_.x() - visibleScrollCols());
     if (current_.y() < topRow()) v->setValue(current_.y() - 1);
-    if (current_.y() >= topRow() + visibleScrollRows()) v->setValue(current_.y() - visibleScrollRows());
+    if (current_.y() >= topRow() + visibleScrollRows())
+        v->setValue(current_.y() - visibleScrollRows());
 }
 
 void StringGrid::applySelection() {

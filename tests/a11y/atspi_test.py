@@ -171,8 +171,8 @@ def expected_tables(build, separator):
         check(len(rows) > 5, "LimitTableTexts.h: no rows for " + body)
         for row, n, value in rows:
             want = (n.replace(".", separator), value.replace(".", separator))
-            check(tables[table][int(row)] == want,
-                  "table %d row %s: computed %r, kept %r" % (table, row, tables[table][int(row)], want))
+            got = tables[table][int(row)]
+            check(got == want, "table %d row %s: computed %r, kept %r" % (table, row, got, want))
     for row in range(616, 800):
         check(tables[2][row][1] == "1", "table 2 row %d is not 1" % row)
     return tables
@@ -183,16 +183,18 @@ def check_eulerlim(build, locale, separator):
     with Program(build, "eulerlim", locale) as program:
         app = program.app
         # Both windows, with names of their own.
-        windows = wait_for(lambda: [w for w in app if w is not None] if app.childCount >= 2 else None,
-                           "both eulerlim windows")
+        windows = wait_for(
+            lambda: [w for w in app if w is not None] if app.childCount >= 2 else None,
+            "both eulerlim windows")
         names = [w.name for w in windows]
         check(len(set(names)) == 2 and all(names), "eulerlim: window names %r" % names)
         roles = [w.getRole() for w in windows]
         check(all(r == pyatspi.ROLE_FRAME for r in roles),
               "eulerlim: windows answer as %s" % [w.getRoleName() for w in windows])
 
-        tables = wait_for(lambda: (lambda t: t if len(t) == 2 else None)(find(app, pyatspi.ROLE_TABLE)),
-                          "the two tables")
+        tables = wait_for(
+            lambda: (lambda t: t if len(t) == 2 else None)(find(app, pyatspi.ROLE_TABLE)),
+            "the two tables")
         tables.sort(key=lambda t: t.name)
         # The tables are filled when the main window is first activated.
         wait_for(lambda: tables[1].queryTable().getAccessibleAt(798, 1).name != "",
@@ -202,7 +204,8 @@ def check_eulerlim(build, locale, separator):
             cells = table.queryTable()
             label = "eulerlim %s table %d" % (separator, number)
             check(table.name != "", label + ": no name")
-            check(cells.nRows == len(want) - 1, "%s: %d rows, not %d" % (label, cells.nRows, len(want) - 1))
+            check(cells.nRows == len(want) - 1,
+                  "%s: %d rows, not %d" % (label, cells.nRows, len(want) - 1))
             check(cells.nColumns == 2, "%s: %d columns" % (label, cells.nColumns))
             headers = (cells.getColumnDescription(0), cells.getColumnDescription(1))
             check(headers == want[0], "%s: headers %r" % (label, headers))

@@ -394,7 +394,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("EditN") << "EditN" << QStringLiteral("počet sčítaných členů");
         QTest::newRow("EditSecteno") << "EditSecteno" << QStringLiteral("sečteno členů");
-        QTest::newRow("EditSoucet") << "EditSoucet" << QStringLiteral("součet v jednoduché přesnosti");
+        QTest::newRow("EditSoucet")
+            << "EditSoucet" << QStringLiteral("součet v jednoduché přesnosti");
         QTest::newRow("EditZleva") << "EditZleva" << QStringLiteral("součet zleva");
         QTest::newRow("EditZprava") << "EditZprava" << QStringLiteral("součet zprava");
         QTest::newRow("Button2") << "Button2" << QStringLiteral("Je sčítání komutativní?");

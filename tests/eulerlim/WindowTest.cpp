@@ -196,7 +196,8 @@ private slots:
         const qreal ratio = plot().Image1->devicePixelRatioF();
         const QImage& bitmap = plot().Image1->bitmap();
         QCOMPARE(bitmap.size(), QSize(1000, 500));
-        const QImage painted = plot().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage painted =
+            plot().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(painted.size(), bitmap.size() * ratio);
         const QImage enlarged = bitmap.scaled(bitmap.size() * ratio, Qt::IgnoreAspectRatio,
                                               Qt::FastTransformation)
@@ -279,8 +280,10 @@ private slots:
                      ->cellAt(6, 1)->text(QAccessible::Name),
                  QString::fromLatin1(kTable1[6].value));
         // The two windows share their title but not their names.
-        const QString mainName = QAccessible::queryAccessibleInterface(&form())->text(QAccessible::Name);
-        const QString plotName = QAccessible::queryAccessibleInterface(&plot())->text(QAccessible::Name);
+        const QString mainName =
+            QAccessible::queryAccessibleInterface(&form())->text(QAccessible::Name);
+        const QString plotName =
+            QAccessible::queryAccessibleInterface(&plot())->text(QAccessible::Name);
         QVERIFY(!mainName.isEmpty() && !plotName.isEmpty());
         QVERIFY(mainName != plotName);
         QAccessibleInterface* formula = QAccessible::queryAccessibleInterface(form().Image1);

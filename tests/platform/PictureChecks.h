@@ -32,10 +32,10 @@ inline double meanGreyDifference(const QImage& plain, const QImage& doubled) {
     double total = 0;
     for (int y = 0; y < plain.height(); ++y) {
         for (int x = 0; x < plain.width(); ++x) {
-            const int average =
-                (qGray(doubled.pixel(2 * x, 2 * y)) + qGray(doubled.pixel(2 * x + 1, 2 * y)) +
-                 qGray(doubled.pixel(2 * x, 2 * y + 1)) + qGray(doubled.pixel(2 * x + 1, 2 * y + 1))) /
-                4;
+            int sum = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) sum += qGray(doubled.pixel(2 * x + dx, 2 * y + dy));
+            const int average = sum / 4;
             total += std::abs(qGray(plain.pixel(x, y)) - average);
         }
     }

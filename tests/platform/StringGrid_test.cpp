@@ -64,7 +64,8 @@ TEST_F(WideGrid, ReadsAsATableOfEveryColumn) {
     EXPECT_EQ(table->tableInterface()->columnCount(), 6);
     EXPECT_EQ(table->tableInterface()->rowCount(), 19);
     EXPECT_EQ(table->tableInterface()->columnDescription(4), QStringLiteral("4:0"));
-    EXPECT_EQ(table->tableInterface()->cellAt(18, 5)->text(QAccessible::Name), QStringLiteral("5:19"));
+    EXPECT_EQ(table->tableInterface()->cellAt(18, 5)->text(QAccessible::Name),
+              QStringLiteral("5:19"));
 }
 
 }  // namespace
