@@ -15,6 +15,7 @@
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
+#include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
 
 namespace divergo {
@@ -181,6 +182,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     QWidget::setTabOrder(EditN, EditSoucet);
     Button1->setFocus();
 
+    // What a screen reader says: each field after its label or after what it
+    // shows (the labels with blanks in the middle make poor names).
+    Label4->setBuddy(EditN);
+    EditN->setAccessibleName(QStringLiteral("počet sčítaných členů"));
+    Label1->setBuddy(EditSecteno);
+    EditSecteno->setAccessibleName(QStringLiteral("sečteno členů"));
+    Label5->setBuddy(EditSoucet);
+    EditSoucet->setAccessibleName(QStringLiteral("součet v jednoduché přesnosti"));
+    Label2->setBuddy(EditZleva);
+    EditZleva->setAccessibleName(QStringLiteral("součet zleva"));
+    Label3->setBuddy(EditZprava);
+    EditZprava->setAccessibleName(QStringLiteral("součet zprava"));
+
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Konvergence(); }));
     connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Komutativita(); }));
 }
@@ -210,6 +224,7 @@ void TForm1::Konvergence() {
 }
 
 void TForm1::Komutativita() {
+    const platform::BusyCursor busy;
     // A refused text raises EConvertError here, before any field is written.
     const int32_t n = ParseIntStrict(EditN->text().toStdString());
     // Both sums in one computation, bit for bit those of SumFromLeft and

@@ -64,14 +64,14 @@ f::BoxPtr limitFormula(const f::Style& s) {
 
 }  // namespace
 
-QImage FormulaPicture() {
+QImage FormulaPicture(qreal devicePixelRatio) {
     for (int size = kLargestPixelSize;; --size) {
         const f::Style style = f::Style::serif(size, size * 2 / 3);
         const f::BoxPtr formula = limitFormula(style);
         const int spare = kPictureSize.width() - static_cast<int>(std::ceil(formula->width));
         if (spare >= 2 * kSideRoom || size == kSmallestPixelSize) {
             const QImage picture = f::render(formula, style, kPictureSize, Qt::white, Qt::black,
-                                             std::max(0, spare / 2));
+                                             std::max(0, spare / 2), devicePixelRatio);
             return picture.convertToFormat(QImage::Format_BGR888);
         }
     }

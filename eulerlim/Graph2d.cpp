@@ -9,6 +9,7 @@
 #include "common/Extended.h"
 #include "common/NumberText.h"
 #include "eulerlim/AxisTicks.h"
+#include "platform/Accessibility.h"
 
 namespace eulerlim {
 
@@ -33,6 +34,7 @@ QString integerText(int64_t value) {
 
 PlotImage::PlotImage(QWidget* parent) : QWidget(parent) {
     canvas_.setChangeHandler([this] { update(); });
+    platform::markAsPicture(this);
 }
 
 void PlotImage::setBitmapSize(int W, int H) {
@@ -55,6 +57,9 @@ void PlotImage::setBitmapSize(int W, int H) {
 void PlotImage::paintEvent(QPaintEvent*) {
     if (bitmap_.isNull()) return;
     QPainter painter(this);
+    // On a scaled screen every computed pixel becomes a block of whole
+    // device pixels: enlarged, never smoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, bitmap_);
 }
 
@@ -88,6 +93,13 @@ TDraw2D::TDraw2D(QWidget* parent) : QWidget(parent) {
     Image1 = new PlotImage(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(1, 1, 998, 498);
+
+    // The window title is shared with the main window; screen readers get a
+    // name of its own. The graph command describes what it draws.
+    setAccessibleName(QStringLiteral("Eulerovo číslo – graf"));
+    Image1->setAccessibleName(QStringLiteral("graf"));
+    Image1->setAccessibleDescription(QStringLiteral(
+        "Prázdná plocha grafu: grafy nakreslí tlačítko Graf v hlavním okně."));
 }
 
 void TDraw2D::SetPlotSize(int32_t W, int32_t H) {

@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Image1 = new platform::TransparentImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 24, 489, 105);
-    Image1->setPicture(FormulaPicture());
+    Image1->setPictureSource(FormulaPicture);
     Image1->setTransparent(true);
 
     StringGrid1 = makeGrid(this, "StringGrid1", QRect(16, 144, 249, 401), kTable1Rows, 120);
@@ -66,8 +66,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(512, 24, 105, 105);
     Button1->setFont(sansSerif(23));
-    // Like the original toolkit's buttons: Enter presses the focused button.
-    Button1->setAutoDefault(true);
+
+    // What a screen reader says. The window title is shared with the plot
+    // window, so the window gets a name of its own.
+    setAccessibleName(QStringLiteral("Eulerovo číslo – tabulky"));
+    Image1->setAccessibleName(QStringLiteral("vzorec limity"));
+    Image1->setAccessibleDescription(
+        QStringLiteral("lim (1 + 1/n)^n pro n → ∞ = e ≈ 2,718 281 828....."));
+    StringGrid1->setAccessibleName(
+        QStringLiteral("tabulka 1: (1 + 1/n)^n pro n = 10, 10^4, 10^7, …"));
+    StringGrid2->setAccessibleName(
+        QStringLiteral("tabulka 2: (1 + 1/n)^n pro n od 10^16 po krocích 3·10^16"));
 
     setTabOrder(StringGrid1, StringGrid2);
     setTabOrder(StringGrid2, Button1);
@@ -120,6 +129,13 @@ void TForm1::Button1Click() {
 
     // The curves went straight into the bitmap rows: show them.
     plot->Image1->update();
+    plot->Image1->setAccessibleDescription(QStringLiteral(
+        "Dva grafy posloupnosti (1 + 1/n)^n přes sebe, červeně, s černými osami. "
+        "Graf 1: n = 1 až 59 na vodorovné ose od −3 do 50 a svislé od −4 do 3,5; "
+        "hodnoty rostou od 2 a blíží se e ≈ 2,718. "
+        "Graf 2: n od 10^18 po krocích 5·10^16 na vodorovné ose od 0 do 2·10^19 "
+        "a svislé od −2 do 25; zaokrouhlení 1 + 1/n dělá z hodnot pilu, "
+        "která vystoupá až nad 7 a od n ≈ 1,845·10^19 je přesně 1."));
 }
 
 }  // namespace eulerlim

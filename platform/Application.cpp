@@ -6,6 +6,8 @@
 
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "platform/Accessibility.h"
+#include "platform/Desktop.h"
 
 namespace platform {
 
@@ -34,6 +36,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     ext::resetEnvironment();
     readDecimalSeparator();
     setApplicationName(applicationTitle(applicationFilePath()));
+    installEventFilter(new EnterPressesFocusedButton(this));
+    installAccessibility();
 }
 
 void Application::setSeparatorSource(std::function<char()> source) {

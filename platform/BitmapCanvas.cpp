@@ -27,6 +27,11 @@ QFont BitmapCanvas::defaultFont() {
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // The labels are part of the bitmap, so their glyphs must not depend on
+    // the screen: Qt drops hinting when the screen is scaled unless a font
+    // asks for it. Slight (vertical) hinting is the desktop's unscaled
+    // default here, so the unscaled labels stay as they were.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

@@ -24,11 +24,22 @@ void fillPath(QPainter& painter, const QPainterPath& path) {
     painter.restore();
 }
 
-// A horizontal bar snapped to whole pixels, so that it stays sharp.
+// Device pixels per unit of the formula's layout: 1 for a plain picture,
+// the device pixel ratio for one drawn for a scaled screen.
+qreal deviceScale(const QPainter& painter) { return painter.deviceTransform().m11(); }
+
+// A layout position rounded to the nearest whole device pixel.
+qreal snap(const QPainter& painter, qreal v) {
+    const qreal scale = deviceScale(painter);
+    return std::round(v * scale) / scale;
+}
+
+// A horizontal bar snapped to whole device pixels, so that it stays sharp.
 void fillBar(QPainter& painter, qreal left, qreal right, qreal top, qreal thickness) {
-    const qreal y = std::round(top);
-    const qreal h = std::max<qreal>(1, std::round(thickness));
-    painter.fillRect(QRectF(std::round(left), y, std::round(right) - std::round(left), h),
+    const qreal scale = deviceScale(painter);
+    const qreal y = snap(painter, top);
+    const qreal h = std::max<qreal>(1, std::round(thickness * scale)) / scale;
+    painter.fillRect(QRectF(snap(painter, left), y, snap(painter, right) - snap(painter, left), h),
                      inkOf(painter));
 }
 
@@ -144,8 +155,8 @@ public:
         // The sign: a thick upper stroke from the top bar to the middle
         // vertex, a thin lower one back to the bottom bar, serifs at the
         // right ends of both bars. Coordinates in units of the sign's box.
-        const qreal left = std::round(cx - signWidth_ / 2);
-        const qreal top = std::round(o.y() - axis_ - signHeight_ / 2);
+        const qreal left = snap(painter, cx - signWidth_ / 2);
+        const qreal top = snap(painter, o.y() - axis_ - signHeight_ / 2);
         const auto at = [&](qreal x, qreal y) {
             return QPointF(left + x * signWidth_, top + y * signHeight_);
         };
@@ -198,7 +209,7 @@ public:
     void draw(QPainter& painter, QPointF o) const override {
         const qreal x0 = o.x() + signLeft_;
         const qreal base = o.y();
-        const qreal top = std::round(base - topShift_) + rule_ / 2;
+        const qreal top = snap(painter, base - topShift_) + rule_ / 2;
         const QPointF a(x0, base - body_->ascent * 0.35);
         const QPointF b(x0 + signWidth_ * 0.22, base - body_->ascent * 0.45);
         const QPointF c(x0 + signWidth_ * 0.55, base + body_->descent + 0.5);
@@ -313,8 +324,12 @@ BoxPtr parens(BoxPtr body, const Style& style) {
 }
 
 QImage render(const BoxPtr& formula, const Style& style, QSize size, QColor ground, QColor ink,
-              int rightMargin) {
-    QImage image(size, QImage::Format_RGB32);
+              int rightMargin, qreal devicePixelRatio) {
+    // The layout stays in the picture's own units; only the pixels get finer.
+    QImage image(QSize(qRound(size.width() * devicePixelRatio),
+                       qRound(size.height() * devicePixelRatio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground);
     {
         QPainter painter(&image);
@@ -325,7 +340,7 @@ QImage render(const BoxPtr& formula, const Style& style, QSize size, QColor grou
         baseline = std::max(baseline, std::ceil(formula->ascent));
         baseline = std::min(baseline, std::floor(size.height() - formula->descent));
         const qreal left = std::round(size.width() - rightMargin - formula->width);
-        formula->draw(painter, QPointF(left, baseline));
+        formula->draw(painter, QPointF(snap(painter, left), snap(painter, baseline)));
     }
     return image.convertToFormat(QImage::Format_RGB888);
 }

@@ -64,8 +64,11 @@ BoxPtr parens(BoxPtr body, const Style& style);
 
 // Draws the formula into a new 24-bit image of the given size filled with
 // `ground`, in `ink`: flush right with `rightMargin` pixels to spare, and its
-// math axis on the image's middle row as far as the formula fits.
+// math axis on the image's middle row as far as the formula fits. With a
+// device pixel ratio above 1 the image has that many times the pixels (and
+// carries the ratio), drawn afresh at that resolution: as sharp as text on a
+// scaled screen, where an enlarged plain picture would look blocky.
 QImage render(const BoxPtr& formula, const Style& style, QSize size, QColor ground, QColor ink,
-              int rightMargin);
+              int rightMargin, qreal devicePixelRatio = 1);
 
 }  // namespace platform::formula

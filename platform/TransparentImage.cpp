@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/Accessibility.h"
+
 namespace platform {
 
 QImage maskBottomLeftColour(const QImage& image) {
@@ -20,10 +22,18 @@ QImage maskBottomLeftColour(const QImage& image) {
 TransparentImage::TransparentImage(QWidget* parent) : QWidget(parent) {
     // Only the picture is painted; no background of its own.
     setAutoFillBackground(false);
+    markAsPicture(this);
 }
 
 void TransparentImage::setPicture(const QImage& picture) {
+    source_ = nullptr;
     picture_ = picture;
+    updateShown();
+}
+
+void TransparentImage::setPictureSource(PictureSource source) {
+    picture_ = source ? source(1) : QImage();
+    source_ = std::move(source);
     updateShown();
 }
 
@@ -34,13 +44,24 @@ void TransparentImage::setTransparent(bool transparent) {
 
 void TransparentImage::updateShown() {
     shown_ = transparent_ ? maskBottomLeftColour(picture_) : picture_;
+    scaledShown_ = QImage();
     update();
+}
+
+const QImage& TransparentImage::shownImage(qreal devicePixelRatio) {
+    if (!source_ || devicePixelRatio == 1) return shown_;
+    if (scaledShown_.isNull() || scaledShown_.devicePixelRatio() != devicePixelRatio) {
+        const QImage picture = source_(devicePixelRatio);
+        scaledShown_ = transparent_ ? maskBottomLeftColour(picture) : picture;
+        scaledShown_.setDevicePixelRatio(devicePixelRatio);
+    }
+    return scaledShown_;
 }
 
 void TransparentImage::paintEvent(QPaintEvent*) {
     if (shown_.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), shown_);
+    painter.drawImage(QPoint(0, 0), shownImage(devicePixelRatioF()));
 }
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #pragma once
 // A picture control: shows an image unscaled from its top-left corner. With
 // `transparent` set, every pixel of the colour of the image's bottom-left
-// pixel is left out, so the window's face shows through there.
+// pixel is left out, so the window's face shows through there. A picture
+// given by its source is drawn afresh for a screen with a device pixel ratio
+// above 1, so that it is as sharp there as the text beside it.
 
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 namespace platform {
 
@@ -18,6 +22,10 @@ public:
     explicit TransparentImage(QWidget* parent = nullptr);
 
     void setPicture(const QImage& picture);
+    // The picture drawn by `source` for a device pixel ratio: source(1) is
+    // the picture itself, source(r) the same picture with r times the pixels.
+    using PictureSource = std::function<QImage(qreal devicePixelRatio)>;
+    void setPictureSource(PictureSource source);
     const QImage& picture() const { return picture_; }
 
     void setTransparent(bool transparent);
@@ -25,6 +33,9 @@ public:
 
     // The image as it is painted: the picture, masked when transparent.
     const QImage& shownImage() const { return shown_; }
+    // The same for a device pixel ratio: drawn afresh by the source (and kept
+    // for the next paint), or the plain picture when there is no source.
+    const QImage& shownImage(qreal devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +46,9 @@ private:
     QImage picture_;
     QImage shown_;
     bool transparent_ = false;
+    PictureSource source_;
+    QImage scaledShown_;  // shown_ drawn for the ratio it carries
+
 };
 
 }  // namespace platform

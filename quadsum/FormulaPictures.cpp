@@ -86,32 +86,33 @@ public:
 using Formula = std::function<f::BoxPtr(const Typesetter&)>;
 
 // Typesets the formula at the largest size at which it fits the picture and
-// draws it black on the grey ground, flush right.
-QImage draw(const Formula& formula, QSize size) {
+// draws it black on the grey ground, flush right, at the device pixel ratio.
+QImage draw(const Formula& formula, QSize size, qreal devicePixelRatio) {
     for (int px = kLargestPixelSize;; --px) {
         const f::Style style = f::Style::serif(px, (px * 2 + 1) / 3);
         const f::BoxPtr box = formula(Typesetter(style));
         const bool fits = box->width <= size.width() - kRightMargin &&
                           box->ascent + box->descent <= size.height();
         if (fits || px == kSmallestPixelSize) {
-            return f::render(box, style, size, kPictureGround, Qt::black, kRightMargin);
+            return f::render(box, style, size, kPictureGround, Qt::black, kRightMargin,
+                             devicePixelRatio);
         }
     }
 }
 
 }  // namespace
 
-QImage Series1Picture() {
+QImage Series1Picture(qreal devicePixelRatio) {
     return draw(
         [](const Typesetter& t) {
             return f::row({t.it("s"), t.op("="), t.sumFrom("0"), f::space(2),
                            t.signPower(t.scriptIt("n")), t.op(kDot),
                            t.fraction(t.up("1"), t.twoN("+")), t.equals()});
         },
-        kSeriesSize);
+        kSeriesSize, devicePixelRatio);
 }
 
-QImage Series2Picture() {
+QImage Series2Picture(qreal devicePixelRatio) {
     return draw(
         [](const Typesetter& t) {
             return f::row({t.it("s"), t.op("="), t.sumFrom("1"), f::space(2),
@@ -119,10 +120,10 @@ QImage Series2Picture() {
                            t.fraction(t.up("1"), t.power(t.it("n"), t.scriptUp("2"))),
                            t.equals()});
         },
-        kSeriesSize);
+        kSeriesSize, devicePixelRatio);
 }
 
-QImage Series3Picture() {
+QImage Series3Picture(qreal devicePixelRatio) {
     return draw(
         [](const Typesetter& t) {
             const auto cube =
@@ -131,10 +132,10 @@ QImage Series3Picture() {
                            t.signPower(t.scriptNMinusOne()), t.op(kDot),
                            t.fraction(t.up("1"), cube), t.equals()});
         },
-        kSeriesSize);
+        kSeriesSize, devicePixelRatio);
 }
 
-QImage Series4Picture() {
+QImage Series4Picture(qreal devicePixelRatio) {
     return draw(
         [](const Typesetter& t) {
             const auto first = t.fraction(t.signPower(t.scriptIt("n")), t.twoN("+"));
@@ -145,29 +146,29 @@ QImage Series4Picture() {
             return f::row({t.sumFrom("0"), f::space(2), first, t.op(kDot),
                            t.parens(f::row({fourOver, t.op(kMinus), oneOver})), t.equals()});
         },
-        kSeriesSize);
+        kSeriesSize, devicePixelRatio);
 }
 
-QImage FourSPicture() {
+QImage FourSPicture(qreal devicePixelRatio) {
     return draw([](const Typesetter& t) { return f::row({t.up("4"), t.it("s"), t.equals()}); },
-                kEstimateSize);
+                kEstimateSize, devicePixelRatio);
 }
 
-QImage SquareRootPicture() {
+QImage SquareRootPicture(qreal devicePixelRatio) {
     return draw(
         [](const Typesetter& t) {
             return f::row({t.radical(f::row({t.up("12"), t.it("s")}), nullptr), t.equals()});
         },
-        kEstimateSize);
+        kEstimateSize, devicePixelRatio);
 }
 
-QImage CubeRootPicture() {
+QImage CubeRootPicture(qreal devicePixelRatio) {
     return draw(
         [](const Typesetter& t) {
             return f::row(
                 {t.radical(f::row({t.up("32"), t.it("s")}), t.scriptUp("3")), t.equals()});
         },
-        kEstimateSize);
+        kEstimateSize, devicePixelRatio);
 }
 
 }  // namespace quadsum

@@ -7,7 +7,9 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
 #include "quadsum/FormulaPictures.h"
 #include "quadsum/SeriesSums.h"
@@ -36,9 +38,10 @@ QLineEdit* edit(QWidget* form, const char* name, int left, int top, int width, i
 }
 
 platform::TransparentImage* picture(QWidget* form, const char* name, int left, int top,
-                                    int width, int height, const QImage& image) {
+                                    int width, int height,
+                                    platform::TransparentImage::PictureSource image) {
     auto* control = place<platform::TransparentImage>(form, name, left, top, width, height);
-    control->setPicture(image);
+    control->setPictureSource(std::move(image));
     control->setTransparent(true);
     return control;
 }
@@ -112,7 +115,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setFont(face);
 
     const QString unset = QStringLiteral("???");
-    const QImage fourS = FourSPicture();  // shared by Image5 and Image8
 
     Label1 = place<QLabel>(this, "Label1", 13, 13, 14, 16);
     Label1->setText(QStringLiteral("k="));
@@ -128,14 +130,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     EditPi = edit(this, "EditPi", 542, 352, 153, 24, unset);
     Edit4 = edit(this, "Edit4", 296, 288, 153, 24, unset);
-    Image1 = picture(this, "Image1", 16, 112, 274, 65, Series2Picture());
-    Image2 = picture(this, "Image2", 16, 40, 274, 65, Series1Picture());
-    Image3 = picture(this, "Image3", 16, 192, 274, 65, Series3Picture());
-    Image4 = picture(this, "Image4", 16, 264, 274, 65, Series4Picture());
-    Image5 = picture(this, "Image5", 464, 56, 77, 36, fourS);
-    Image6 = picture(this, "Image6", 464, 128, 77, 36, SquareRootPicture());
-    Image7 = picture(this, "Image7", 464, 200, 77, 36, CubeRootPicture());
-    Image8 = picture(this, "Image8", 464, 280, 77, 36, fourS);
+    Image1 = picture(this, "Image1", 16, 112, 274, 65, Series2Picture);
+    Image2 = picture(this, "Image2", 16, 40, 274, 65, Series1Picture);
+    Image3 = picture(this, "Image3", 16, 192, 274, 65, Series3Picture);
+    Image4 = picture(this, "Image4", 16, 264, 274, 65, Series4Picture);
+    Image5 = picture(this, "Image5", 464, 56, 77, 36, FourSPicture);
+    Image6 = picture(this, "Image6", 464, 128, 77, 36, SquareRootPicture);
+    Image7 = picture(this, "Image7", 464, 200, 77, 36, CubeRootPicture);
+    Image8 = picture(this, "Image8", 464, 280, 77, 36, FourSPicture);  // as Image5
     EditS1 = edit(this, "EditS1", 542, 62, 153, 24, unset);
     EditS2 = edit(this, "EditS2", 542, 134, 153, 24, unset);
     EditS3 = edit(this, "EditS3", 542, 206, 153, 24, unset);
@@ -155,8 +157,45 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         setTabOrder(order[i], order[i + 1]);
     }
 
+    describeForScreenReaders();
+
     connect(Button3, &QPushButton::clicked, this, platform::guarded([this] { Sumy(); }));
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Finish(); }));
+}
+
+void TForm1::describeForScreenReaders() {
+    Label1->setBuddy(EditK);
+    EditK->setAccessibleName(QStringLiteral("k"));
+    EditK->setAccessibleDescription(QStringLiteral("horní mez součtů k"));
+    Label41->setBuddy(EditPi);
+    EditPi->setAccessibleName(QStringLiteral("π"));
+
+    QLineEdit* const sums[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const estimates[] = {EditS1, EditS2, EditS3, EditS4};
+    platform::TransparentImage* const series[] = {Image2, Image1, Image3, Image4};
+    platform::TransparentImage* const fromSum[] = {Image5, Image6, Image7, Image8};
+    // The formulas as a linear text, as the pictures show them.
+    const QString seriesFormula[] = {
+        QStringLiteral("s = Σ (n = 0 až k) (−1)^n · 1/(2n + 1) ="),
+        QStringLiteral("s = Σ (n = 1 až k) (−1)^(n − 1) · 1/n² ="),
+        QStringLiteral("s = Σ (n = 1 až k) (−1)^(n − 1) · 1/(2n − 1)³ ="),
+        QStringLiteral("Σ (n = 0 až k) (−1)^n/(2n + 1) · (4/5^(2n + 1) − 1/239^(2n + 1)) ="),
+    };
+    const QString estimateFormula[] = {
+        QStringLiteral("4s ="),
+        QStringLiteral("√(12s) ="),
+        QStringLiteral("∛(32s) ="),
+        QStringLiteral("4s ="),
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString number = QString::number(i + 1);
+        sums[i]->setAccessibleName(QStringLiteral("součet řady ") + number);
+        estimates[i]->setAccessibleName(QStringLiteral("odhad π z řady ") + number);
+        series[i]->setAccessibleName(QStringLiteral("vzorec řady ") + number);
+        series[i]->setAccessibleDescription(seriesFormula[i]);
+        fromSum[i]->setAccessibleName(QStringLiteral("vzorec odhadu π z řady ") + number);
+        fromSum[i]->setAccessibleDescription(estimateFormula[i]);
+    }
 }
 
 std::array<QLineEdit*, 9> TForm1::resultFields() const {
@@ -164,6 +203,7 @@ std::array<QLineEdit*, 9> TForm1::resultFields() const {
 }
 
 void TForm1::Sumy() {
+    const platform::BusyCursor busy;
     const int32_t k = ReadK(EditK->text().toStdString());
     const auto fields = resultFields();
     ComputeSeriesTexts(k, [&fields](Field field, const std::string& text) {

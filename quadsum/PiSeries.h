@@ -54,6 +54,10 @@ public slots:
     void Finish();
 
 private:
+    // Accessible names and descriptions: each field after what it shows,
+    // each picture with its formula as text.
+    void describeForScreenReaders();
+
     // The result fields in the order in which Sumy fills them.
     std::array<QLineEdit*, 9> resultFields() const;
 };

@@ -7,7 +7,9 @@
 #   divergo:  after both commands.
 # A program that has not been built is skipped.
 #
-# Usage: scripts/screenshots.sh [build-dir]     (default: build)
+# Usage: scripts/screenshots.sh [build-dir [program...]]   (default: build, all)
+#   SCALE=2 scripts/screenshots.sh ...   the same on a screen scaled by 2
+#                                        (QT_SCALE_FACTOR), saved as *-2x.png
 # Needs Xvfb, xdotool and ImageMagick's import; as root the script installs
 # what is missing with apt-get.
 
@@ -15,8 +17,24 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+shift || true
+programs=("$@")
 out=$root/docs
 mkdir -p "$out"
+
+# A whole scale factor: every window, click position and crop grows with it.
+scale=${SCALE:-1}
+[[ $scale =~ ^[1-9]$ ]] || { echo "screenshots: SCALE must be a whole number 1..9" >&2; exit 2; }
+suffix=""
+[[ $scale -eq 1 ]] || suffix="-${scale}x"
+
+# wanted NAME: the program is to be shot (all are when none is named).
+wanted() {
+    ((${#programs[@]} == 0)) && return 0
+    local p
+    for p in "${programs[@]}"; do [[ $p == "$1" ]] && return 0; done
+    return 1
+}
 
 # --- tools -----------------------------------------------------------------
 
@@ -45,7 +63,7 @@ for n in $(seq 91 99); do
 done
 [[ -n $display ]] || { echo "screenshots: no free display :91..:99" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "$((1280 * scale))x$((800 * scale))x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 program_pid=""
 
@@ -58,6 +76,7 @@ trap cleanup EXIT
 export DISPLAY=$display
 export LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=xcb
+export QT_SCALE_FACTOR=$scale
 for _ in $(seq 50); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
     sleep 0.1
@@ -97,41 +116,45 @@ windows() {
 # width ID: the window's width in pixels.
 width() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p'; }
 
-# click ID X Y: a left click at X, Y of the window's client area.
+# click ID X Y: a left click at X, Y of the window's client area (in the
+# layout's pixels).
 click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+    xdotool mousemove --window "$1" "$(($2 * scale))" "$(($3 * scale))" click 1
     sleep 0.5
 }
 
-# shot ID FILE: raises the window and saves it.
+# shot ID NAME: raises the window and saves it as docs/NAME.png.
 shot() {
     xdotool windowraise "$1"
     sleep 0.5
-    import -window "$1" "$out/$2"
-    echo "saved docs/$2"
+    import -window "$1" "$out/$2$suffix.png"
+    echo "saved docs/$2$suffix.png"
 }
 
-# screen FILE X Y W H: saves a part of the screen.
+# screen NAME X Y W H: saves a part of the screen (in the layout's pixels).
 screen() {
-    import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/$1"
-    echo "saved docs/$1"
+    local geometry="$(($4 * scale))x$(($5 * scale))+$(($2 * scale))+$(($3 * scale))"
+    import -window root -crop "$geometry" +repage "$out/$1$suffix.png"
+    echo "saved docs/$1$suffix.png"
 }
 
 # --- eulerlim --------------------------------------------------------------
 
-if [[ -x $build/eulerlim/eulerlim ]]; then
+if ! wanted eulerlim; then
+    :
+elif [[ -x $build/eulerlim/eulerlim ]]; then
     start "$build/eulerlim/eulerlim"
     main="" plot=""
     for id in $(windows 2); do
-        if [[ $(width "$id") -eq 1000 ]]; then plot=$id; else main=$id; fi
+        if [[ $(width "$id") -eq $((1000 * scale)) ]]; then plot=$id; else main=$id; fi
     done
     sleep 1
-    screen eulerlim-start.png 0 100 1010 600
+    screen eulerlim-start 0 100 1010 600
     click "$main" 564 76  # "Graf"
     sleep 1
-    screen eulerlim-graf.png 0 100 1010 600
-    shot "$main" eulerlim-main.png
-    shot "$plot" eulerlim-plot.png
+    screen eulerlim-graf 0 100 1010 600
+    shot "$main" eulerlim-main
+    shot "$plot" eulerlim-plot
     stop
 else
     echo "screenshots: eulerlim not built, skipped"
@@ -139,13 +162,15 @@ fi
 
 # --- quadsum ---------------------------------------------------------------
 
-if [[ -x $build/quadsum/quadsum ]]; then
+if ! wanted quadsum; then
+    :
+elif [[ -x $build/quadsum/quadsum ]]; then
     start "$build/quadsum/quadsum"
     form=$(windows 1 | head -n 1)
     sleep 1
     click "$form" 372 24  # "Výpočet"
     sleep 1
-    shot "$form" quadsum.png
+    shot "$form" quadsum
     stop
 else
     echo "screenshots: quadsum not built, skipped"
@@ -153,7 +178,9 @@ fi
 
 # --- divergo ---------------------------------------------------------------
 
-if [[ -x $build/divergo/divergo ]]; then
+if ! wanted divergo; then
+    :
+elif [[ -x $build/divergo/divergo ]]; then
     start "$build/divergo/divergo"
     form=$(windows 1 | head -n 1)
     sleep 1
@@ -161,7 +188,7 @@ if [[ -x $build/divergo/divergo ]]; then
     sleep 2
     click "$form" 308 32  # "Je harm. řada konvergentní?"
     sleep 8               # the single-precision run reports as it goes
-    shot "$form" divergo.png
+    shot "$form" divergo
     stop
 else
     echo "screenshots: divergo not built, skipped"

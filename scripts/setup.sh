@@ -15,6 +15,7 @@ if [ "${1:-}" = --test ]; then
     clang libclang-rt-14-dev
     xvfb xauth imagemagick xdotool x11-utils fonts-dejavu-extra
     desktop-file-utils appstream librsvg2-bin
+    python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
   )
 fi
 
@@ -31,4 +32,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests also run the programs under a Czech locale, whose decimal
+# separator is a comma.
+if [ "${1:-}" = --test ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 fi

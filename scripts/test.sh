@@ -1,26 +1,49 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test:
-#   1. the unit and window tests (windows offscreen),
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. the Debian package: built, validated, installed, its programs started,
+#   1. the unit and window tests (windows offscreen), with the x87 arithmetic
+#      on x86 (the software arithmetic elsewhere),
+#   2. the programs read through the accessibility interface, on a virtual
+#      display (scripts/test-a11y.sh),
+#   3. on x86: the same suite with the software extended arithmetic
+#      (-DNL_EXTENDED=soft), which must give the same digits,
+#   4. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   5. on x86: the suite cross-built for aarch64 and run under emulation
+#      (scripts/test-aarch64.sh),
+#   6. the Debian package: built, validated, installed, its programs started,
 #      removed (scripts/test-package.sh; needs root or sudo),
-#   4. a short run of each fuzz target (FUZZ_SECONDS, default 60).
+#   7. a short run of each fuzz target (FUZZ_SECONDS, default 60).
 # QUICK=1 runs only the first step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
+x86=0
+case "$(uname -m)" in x86_64|i?86) x86=1 ;; esac
 
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 if [ "${QUICK:-0}" != 1 ]; then
+  echo "== accessibility"
+  scripts/test-a11y.sh build
+
+  if [ "$x86" = 1 ]; then
+    echo "== software extended arithmetic"
+    BUILD_DIR=build-soft scripts/build.sh -DNL_EXTENDED=soft
+    ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
+  fi
+
   echo "== sanitizer build"
   BUILD_DIR=build-asan scripts/build.sh -DNL_SANITIZE=ON
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+  if [ "$x86" = 1 ]; then
+    echo "== aarch64 under emulation"
+    scripts/test-aarch64.sh
+  fi
 
   echo "== installation and package"
   scripts/test-package.sh

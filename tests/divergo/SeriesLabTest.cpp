@@ -2,6 +2,7 @@
 // numbers accepted and refused, the stagnation run with the event loop
 // running at each report, commands nested in a run, and closing during a run.
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -357,6 +358,57 @@ private slots:
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         QCOMPARE(form->EditZleva->text(), QStringLiteral("3.69081325021727"));
         QCOMPARE(errors.size(), size_t{1});
+    }
+
+    void enterPressesTheFocusedButton() {
+        typeInto(form->EditN, QStringLiteral("22"));
+        form->Button2->setFocus();
+        QTest::keyClick(form->Button2, Qt::Key_Return);
+        QCOMPARE(form->EditZleva->text(), QStringLiteral("3.69081325021727"));
+        QCOMPARE(form->EditZprava->text(), QStringLiteral("3.69081325021728"));
+    }
+
+    // While "Je sčítání komutativní?" runs the busy cursor shows; it is gone
+    // when the command ends, and already when a refusal's message shows.
+    void busyCursorWhileKomutativitaRuns() {
+        std::vector<bool> busyWhenWritten;
+        connect(form->EditZleva, &QLineEdit::textChanged, this, [&busyWhenWritten] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busyWhenWritten.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        std::vector<bool> busyAtMessage;
+        platform::setErrorReporter([&busyAtMessage](const QString&, const QString&) {
+            busyAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr);
+        });
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        typeInto(form->EditN, QStringLiteral("x"));
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(busyWhenWritten, std::vector<bool>{true});
+        QCOMPARE(busyAtMessage, std::vector<bool>{false});
+    }
+
+    void fieldsHaveCzechNames_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("EditN") << "EditN" << QStringLiteral("počet sčítaných členů");
+        QTest::newRow("EditSecteno") << "EditSecteno" << QStringLiteral("sečteno členů");
+        QTest::newRow("EditSoucet")
+            << "EditSoucet" << QStringLiteral("součet v jednoduché přesnosti");
+        QTest::newRow("EditZleva") << "EditZleva" << QStringLiteral("součet zleva");
+        QTest::newRow("EditZprava") << "EditZprava" << QStringLiteral("součet zprava");
+        QTest::newRow("Button2") << "Button2" << QStringLiteral("Je sčítání komutativní?");
+    }
+
+    void fieldsHaveCzechNames() {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        auto* widget = form->findChild<QWidget*>(field);
+        QVERIFY(widget);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
     // ---- Stagnation run ----------------------------------------------------

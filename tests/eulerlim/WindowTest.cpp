@@ -1,15 +1,19 @@
 // eulerlim as the user meets it: start-up, the tables of the main window,
 // "Graf" and the plot window, closing the windows.
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
+#include "../platform/PictureChecks.h"
 #include "GraphReference.h"
 #include "LimitTableTexts.h"
 #include "common/NumberText.h"
 #include "eulerlim/EulerProgram.h"
+#include "eulerlim/FormulaPicture.h"
 #include "platform/Application.h"
 
 using eulerlim::EulerProgram;
@@ -115,6 +119,21 @@ private slots:
         QVERIFY(ink > 500);
     }
 
+    // On a screen scaled by 2 the formula is drawn afresh with twice the
+    // pixels, not enlarged from the plain picture.
+    void formulaIsSharpAtTwiceTheScale() {
+        const QImage plain = eulerlim::FormulaPicture();
+        const QImage doubled = eulerlim::FormulaPicture(2);
+        QCOMPARE(form().Image1->picture(), plain);
+        QCOMPARE(doubled.size(), QSize(946, 204));
+        QCOMPARE(doubled.format(), QImage::Format_BGR888);
+        QVERIFY(picture_checks::unevenInkBlocks(doubled, Qt::white) > 0.4);
+        QVERIFY(picture_checks::meanGreyDifference(plain, doubled) < 6.0);
+        const QImage shown = form().Image1->shownImage(2);
+        QCOMPARE(shown.size(), doubled.size());
+        QCOMPARE(qAlpha(shown.pixel(0, shown.height() - 1)), 0);
+    }
+
     void tablesFollowTheDecimalSeparator() {
         platform::Application::setSeparatorSource([] { return ','; });
         platform::Application::readDecimalSeparator();
@@ -170,6 +189,22 @@ private slots:
         QVERIFY(second == first);
     }
 
+    // On a scaled screen (the suite runs again with QT_SCALE_FACTOR=2) each
+    // computed pixel of the plot shows as a block of whole device pixels,
+    // never smoothed; unscaled it shows as it is.
+    void plotIsEnlargedWithoutSmoothing() {
+        const qreal ratio = plot().Image1->devicePixelRatioF();
+        const QImage& bitmap = plot().Image1->bitmap();
+        QCOMPARE(bitmap.size(), QSize(1000, 500));
+        const QImage painted =
+            plot().Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(painted.size(), bitmap.size() * ratio);
+        const QImage enlarged = bitmap.scaled(bitmap.size() * ratio, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        QVERIFY(painted == enlarged);
+    }
+
     void grafAnswersTheKeyboard() {
         QSignalSpy clicked(form().Button1, &QPushButton::clicked);
         form().Button1->setFocus();
@@ -206,7 +241,7 @@ private slots:
         // Cells are selected by a click, not edited by typing.
         grid->setTopRow(1);
         const QRect cell = grid->cellRect(1, 3);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewportPoint(cell.center()));
         QCOMPARE(grid->col(), 1);
         QCOMPARE(grid->row(), 3);
         const QString text = grid->cell(1, 3);
@@ -215,8 +250,82 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(grid->selection(), QRect(QPoint(1, 3), QPoint(1, 4)));
         // The fixed cells are never selected.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 5).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewportPoint(grid->cellRect(0, 5).center()));
         QCOMPARE(grid->row(), 4);
+    }
+
+    // A screen reader reads each grid as a table: row 0 as the column
+    // headers, every further row with its texts.
+    void gridsAreAccessibleTables() {
+        for (platform::StringGrid* grid : {form().StringGrid1, form().StringGrid2}) {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+            QVERIFY(table && table->tableInterface());
+            QCOMPARE(table->role(), QAccessible::Table);
+            QVERIFY(!table->text(QAccessible::Name).isEmpty());
+            QAccessibleTableInterface* cells = table->tableInterface();
+            QCOMPARE(cells->rowCount(), grid->rowCount() - 1);
+            QCOMPARE(cells->columnCount(), 2);
+            QCOMPARE(cells->columnDescription(0), QStringLiteral("n"));
+            QCOMPARE(cells->columnDescription(1), QStringLiteral("e"));
+            for (int row = 1; row < grid->rowCount(); ++row) {
+                for (int col = 0; col < 2; ++col) {
+                    QAccessibleInterface* cell = cells->cellAt(row - 1, col);
+                    QVERIFY(cell);
+                    QCOMPARE(cell->text(QAccessible::Name), grid->cell(col, row));
+                }
+            }
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(form().StringGrid1)->tableInterface()
+                     ->cellAt(6, 1)->text(QAccessible::Name),
+                 QString::fromLatin1(kTable1[6].value));
+        // The two windows share their title but not their names.
+        const QString mainName =
+            QAccessible::queryAccessibleInterface(&form())->text(QAccessible::Name);
+        const QString plotName =
+            QAccessible::queryAccessibleInterface(&plot())->text(QAccessible::Name);
+        QVERIFY(!mainName.isEmpty() && !plotName.isEmpty());
+        QVERIFY(mainName != plotName);
+        QAccessibleInterface* formula = QAccessible::queryAccessibleInterface(form().Image1);
+        QCOMPARE(formula->role(), QAccessible::Graphic);
+        QVERIFY(!formula->text(QAccessible::Name).isEmpty());
+        QVERIFY(formula->text(QAccessible::Description).contains(QStringLiteral("(1 + 1/n)^n")));
+        QAccessibleInterface* graph = QAccessible::queryAccessibleInterface(plot().Image1);
+        QCOMPARE(graph->role(), QAccessible::Graphic);
+        QVERIFY(graph->text(QAccessible::Description).contains(QStringLiteral("Graf 2")));
+    }
+
+    // Tab leaves a grid for the next control, as in any window.
+    void tabMovesFromGridToGridToGraf() {
+        form().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form()));
+        form().StringGrid1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form().StringGrid1));
+        QTest::keyClick(form().StringGrid1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form().StringGrid2));
+        QTest::keyClick(form().StringGrid2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form().Button1));
+    }
+
+    void ctrlCCopiesTheSelectedCellsAsTabSeparatedText() {
+        platform::StringGrid* grid = form().StringGrid1;
+        grid->setFocus();
+        grid->selectCell(1, 2);
+        grid->selectCell(1, 4, true);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("%1\n%2\n%3\n")
+                     .arg(grid->cell(1, 2), grid->cell(1, 3), grid->cell(1, 4)));
+        // A range over two columns: the cells of a row joined by tabs.
+        platform::StringGrid* wide = form().StringGrid2;
+        wide->setColCount(3);
+        wide->setCell(2, 5, QStringLiteral("x"));
+        wide->selectCell(1, 5);
+        wide->selectCell(2, 6, true);
+        QCOMPARE(wide->selectedText(), QStringLiteral("%1\tx\n%2\t\n")
+                                           .arg(wide->cell(1, 5), wide->cell(1, 6)));
+        wide->setColCount(2);
+        QCOMPARE(wide->colCount(), 2);
     }
 
     // Last: it runs the event loop until the program ends.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "PictureChecks.h"
 #include "platform/Formula.h"
 
 namespace {
@@ -64,6 +65,29 @@ TEST(Formula, RendersFlushRightOnItsGround) {
         EXPECT_LT(top, size.height() / 2);
         EXPECT_GT(bottom, size.height() / 2 - 2);
     }
+}
+
+TEST(Formula, DrawnAfreshForADevicePixelRatio) {
+    const auto formula = f::row({f::radical(f::row({f::text("32", style().upright),
+                                                    f::text("s", style().italic)}),
+                                            f::text("3", style().scriptUpright), style()),
+                                 f::text("=", style().upright)});
+    const QSize size(77, 36);
+    const QColor ground(191, 191, 191);
+    const QImage plain = f::render(formula, style(), size, ground, Qt::black, 1);
+    const QImage doubled = f::render(formula, style(), size, ground, Qt::black, 1, 2.0);
+    EXPECT_EQ(plain.devicePixelRatio(), 1.0);
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    EXPECT_EQ(doubled.size(), 2 * size);
+    EXPECT_EQ(doubled.deviceIndependentSize(), QSizeF(size));
+    // Not the plain picture enlarged: its edges fall between the plain
+    // picture's pixels ...
+    EXPECT_GT(picture_checks::unevenInkBlocks(doubled, ground), 0.4);
+    EXPECT_EQ(picture_checks::unevenInkBlocks(plain.scaled(2 * size), ground), 0.0);
+    // ... yet the same formula in the same place.
+    EXPECT_LT(picture_checks::meanGreyDifference(plain, doubled), 6.0);
+    const QImage odd = f::render(formula, style(), size, ground, Qt::black, 1, 1.25);
+    EXPECT_EQ(odd.size(), QSize(96, 45));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <vector>
+
 #include "platform/TransparentImage.h"
 
 namespace {
@@ -83,3 +85,30 @@ TEST(TransparentImage, ShowsTheWindowThroughTheGround) {
 }
 
 }  // namespace
+
+// A picture given by its source is drawn afresh for a device pixel ratio
+// (once, then kept); a plain picture is shown as it is at any ratio.
+TEST(TransparentImage, DrawsItsSourceForTheDevicePixelRatio) {
+    std::vector<qreal> asked;
+    platform::TransparentImage image;
+    image.setPictureSource([&asked](qreal ratio) {
+        asked.push_back(ratio);
+        QImage picture(QSize(4, 2) * ratio, QImage::Format_RGB888);
+        picture.fill(kGrey);
+        picture.setPixel(0, 0, qRgb(0, 0, 0));
+        return picture;
+    });
+    image.setTransparent(true);
+    EXPECT_EQ(image.picture().size(), QSize(4, 2));
+    const QImage doubled = image.shownImage(2);
+    EXPECT_EQ(doubled.size(), QSize(8, 4));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    EXPECT_EQ(qAlpha(doubled.pixel(0, 3)), 0);
+    EXPECT_EQ(qAlpha(doubled.pixel(0, 0)), 255);
+    image.shownImage(2);
+    EXPECT_EQ(asked, (std::vector<qreal>{1, 2}));
+    EXPECT_EQ(image.shownImage(1).size(), QSize(4, 2));
+
+    image.setPicture(samplePicture());
+    EXPECT_EQ(image.shownImage(2).size(), QSize(4, 2));
+}

@@ -1,6 +1,7 @@
 // The series window driven as a user would: k typed into EditK, "Výpočet"
 // clicked, the nine result fields read back; errors caught by the
 // application's default handler and recorded instead of shown in a box.
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
@@ -10,8 +11,10 @@
 
 #include <memory>
 
+#include "../platform/PictureChecks.h"
 #include "platform/Application.h"
 #include "platform/ErrorHandler.h"
+#include "quadsum/FormulaPictures.h"
 #include "quadsum/PiSeries.h"
 
 namespace {
@@ -285,6 +288,110 @@ private slots:
         QCOMPARE(form->EditPi->text(), QStringLiteral("???typed"));
         run("10");
         QCOMPARE(form->EditPi->text(), kPi);
+    }
+
+    void enterPressesTheFocusedButton() {
+        form->Button3->setFocus();
+        QTest::keyClick(form->Button3, Qt::Key_Return);
+        QCOMPARE(results(), kK10);
+        form->Edit1->setText(kUnset);
+        form->Button3->setFocus();
+        QTest::keyClick(form->Button3, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(form->Edit1->text(), kK10[0]);
+        // In an edit field Enter presses nothing.
+        form->Edit1->setText(kUnset);
+        form->EditK->setFocus();
+        QTest::keyClick(form->EditK, Qt::Key_Return);
+        QCOMPARE(form->Edit1->text(), kUnset);
+    }
+
+    // While "Výpočet" runs the busy cursor shows; it is gone when the run
+    // ends, and already when an error's message shows.
+    void busyCursorWhileSumyRuns() {
+        QList<bool> busyAtEachField;
+        connect(form->Edit1, &QLineEdit::textChanged, this, [&busyAtEachField] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busyAtEachField << (cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        QList<bool> busyAtMessage;
+        platform::setErrorReporter([&busyAtMessage](const QString&, const QString&) {
+            busyAtMessage << (QGuiApplication::overrideCursor() != nullptr);
+        });
+        run("10");
+        QVERIFY(!QGuiApplication::overrideCursor());
+        run("0");
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(busyAtEachField, (QList<bool>{true, true}));
+        QCOMPARE(busyAtMessage, QList<bool>{false});
+    }
+
+    void fieldsAndPicturesHaveCzechNames() {
+        const struct { QWidget* widget; const char* name; } named[] = {
+            {form->EditK, "k"},
+            {form->Edit1, "součet řady 1"},        {form->EditS1, "odhad π z řady 1"},
+            {form->Edit2, "součet řady 2"},        {form->EditS2, "odhad π z řady 2"},
+            {form->Edit3, "součet řady 3"},        {form->EditS3, "odhad π z řady 3"},
+            {form->Edit4, "součet řady 4"},        {form->EditS4, "odhad π z řady 4"},
+            {form->EditPi, "π"},
+            {form->Image2, "vzorec řady 1"},       {form->Image1, "vzorec řady 2"},
+            {form->Image3, "vzorec řady 3"},       {form->Image4, "vzorec řady 4"},
+            {form->Image5, "vzorec odhadu π z řady 1"},
+            {form->Image8, "vzorec odhadu π z řady 4"},
+            {form->Button3, "Výpočet"},            {form->Button1, "Konec"},
+        };
+        for (const auto& n : named) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(n.widget);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(n.name));
+        }
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(form->Image6);
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Description), QStringLiteral("√(12s) ="));
+        // The labels name their fields.
+        QCOMPARE(form->Label1->buddy(), static_cast<QWidget*>(form->EditK));
+        QCOMPARE(form->Label41->buddy(), static_cast<QWidget*>(form->EditPi));
+    }
+
+    // On a screen scaled by 2 every picture is drawn afresh with twice the
+    // pixels, not enlarged from the plain one; the plain one is unchanged.
+    void picturesAreSharpAtTwiceTheScale() {
+        const struct { platform::TransparentImage* image; QImage (*draw)(qreal); } pictures[] = {
+            {form->Image2, quadsum::Series1Picture},    {form->Image1, quadsum::Series2Picture},
+            {form->Image3, quadsum::Series3Picture},    {form->Image4, quadsum::Series4Picture},
+            {form->Image5, quadsum::FourSPicture},      {form->Image6, quadsum::SquareRootPicture},
+            {form->Image7, quadsum::CubeRootPicture},   {form->Image8, quadsum::FourSPicture},
+        };
+        const QColor ground = quadsum::kPictureGround;
+        for (const auto& p : pictures) {
+            const QImage plain = p.draw(1);
+            const QImage doubled = p.draw(2);
+            QCOMPARE(p.image->picture(), plain);
+            QCOMPARE(doubled.size(), 2 * plain.size());
+            QCOMPARE(picture_checks::unevenInkBlocks(plain.scaled(2 * plain.size()), ground), 0.0);
+            QVERIFY2(picture_checks::unevenInkBlocks(doubled, ground) > 0.4,
+                     qPrintable(p.image->objectName()));
+            QVERIFY2(picture_checks::meanGreyDifference(plain, doubled) < 6.0,
+                     qPrintable(p.image->objectName()));
+            // What the control paints on such a screen: that picture, its
+            // ground left out.
+            const QImage shown = p.image->shownImage(2);
+            QCOMPARE(shown.devicePixelRatio(), 2.0);
+            QCOMPARE(shown.size(), doubled.size());
+            QCOMPARE(qAlpha(shown.pixel(0, shown.height() - 1)), 0);
+            QCOMPARE(picture_checks::unevenInkBlocks(shown, QColor(0, 0, 0, 0)),
+                     picture_checks::unevenInkBlocks(doubled, ground));
+        }
+        // On a screen scaled by 2 (the suite runs again with QT_SCALE_FACTOR=2)
+        // the controls paint those pictures, over the window's face.
+        if (form->devicePixelRatioF() == 2) {
+            const QColor face = form->palette().color(QPalette::Window);
+            for (const auto& p : pictures) {
+                const QImage painted = p.image->grab().toImage();
+                QCOMPARE(painted.size(), 2 * p.image->size());
+                QVERIFY2(picture_checks::unevenInkBlocks(painted, face) > 0.4,
+                         qPrintable(p.image->objectName()));
+            }
+        }
     }
 
     // Last: "Konec" closes the window, and closing the main window ends the

@@ -1,0 +1,281 @@
+#!/usr/bin/python3
+"""The three programs read through the accessibility interface (AT-SPI), as a
+screen reader reads them.
+
+Each program is started on the display in $A11Y_TEST_DISPLAY (or $DISPLAY);
+its tree is read from the AT-SPI bus of the D-Bus session this runs in.
+Checked:
+  - every focusable control and every picture has a name, every picture a
+    description;
+  - eulerlim: both tables give every row through the table interface, with
+    exactly the texts of the limit tables, under "." and under ","; the two
+    windows are frames with different names; "Graf", pressed through its
+    action, leaves the plot described;
+  - quadsum and divergo: after a command, pressed through the button's
+    action, each result field can be found by its name and read.
+
+Run by scripts/test-a11y.sh, which provides the display and the buses.
+Usage: atspi_test.py BUILD_DIR
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+COMMA_LOCALE = "cs_CZ.UTF-8"
+
+# The texts of a run with the initial input: k = 10 in quadsum, N = 1000000 in
+# divergo (the same as the window tests expect).
+QUADSUM_K10 = {
+    "součet řady 1": "0.80807895235139817",
+    "odhad π z řady 1": "3.23231580940559269",
+    "součet řady 2": "0.81796217561098513",
+    "odhad π z řady 2": "3.13297719546948213",
+    "součet řady 3": "0.96888455599560624",
+    "odhad π z řady 3": "3.14152608792950606",
+    "součet řady 4": "0.78539816339744792",
+    "odhad π z řady 4": "3.14159265358979170",
+    "π": "3.14159265358979324",
+}
+DIVERGO_N1000000 = {
+    "součet zleva": "14.3927267228648",
+    "součet zprava": "14.3927267228658",
+}
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+    return condition
+
+
+def wait_for(condition, what, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            value = condition()
+        except Exception:  # the tree may change under the reader
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    raise TimeoutError("timed out waiting for " + what)
+
+
+class Program:
+    """One program started on the display, and its application object."""
+
+    def __init__(self, build, name, locale="C.UTF-8"):
+        env = dict(os.environ, LC_ALL=locale, LANG=locale)
+        env["DISPLAY"] = os.environ.get("A11Y_TEST_DISPLAY", os.environ.get("DISPLAY", ""))
+        self.name = name
+        self.process = subprocess.Popen([os.path.join(build, name, name)], env=env)
+        self.app = wait_for(self._find_app, name + " on the accessibility bus")
+
+    def _find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+def walk(accessible):
+    """Every object of the tree below `accessible`, the tables themselves but
+    not their cells (they are read through the table interface)."""
+    yield accessible
+    if accessible.getRole() == pyatspi.ROLE_TABLE:
+        return
+    for child in accessible:
+        if child is not None:
+            yield from walk(child)
+
+
+def find(app, role, name=None):
+    return [a for a in walk(app) if a.getRole() == role and (name is None or a.name == name)]
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def press(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ("Press", "press", "click"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    raise AssertionError("no press action on %r: %s" % (button.name, names))
+
+
+def check_names(program):
+    """Every focusable control and every picture has a name; every picture a
+    description."""
+    seen = 0
+    for a in walk(program.app):
+        role = a.getRoleName()
+        if a.getState().contains(pyatspi.STATE_FOCUSABLE):
+            seen += 1
+            check(a.name.strip() != "", "%s: a focusable %s without a name" % (program.name, role))
+        if a.getRole() == pyatspi.ROLE_IMAGE:
+            seen += 1
+            check(a.name.strip() != "", "%s: a picture without a name" % program.name)
+            check(a.description.strip() != "",
+                  "%s: picture %r without a description" % (program.name, a.name))
+    check(seen > 0, "%s: no focusable control or picture found" % program.name)
+
+
+def expected_tables(build, separator):
+    """{table: [(n, value), ...]} with row 0 the headers, from the program's
+    own table computation, checked here against the fixed texts kept for
+    the tests."""
+    out = subprocess.run([os.path.join(build, "tests", "a11y", "a11y_expected_tables"), separator],
+                         check=True, capture_output=True, text=True).stdout
+    tables = {1: [], 2: []}
+    for line in out.splitlines():
+        table, row, n, value = line.split("\t")
+        check(int(row) == len(tables[int(table)]), "expected table rows out of order")
+        tables[int(table)].append((n, value))
+
+    # The telling rows, as the tests keep them (with "." as the separator).
+    with open(os.path.join(ROOT, "tests", "eulerlim", "LimitTableTexts.h"), encoding="utf-8") as f:
+        header = f.read()
+    for table, body in ((1, "kTable1"), (2, "kTable2")):
+        block = header[header.index(body):]
+        block = block[:block.index("};")]
+        rows = re.findall(r'\{(\d+), "([^"]*)", "([^"]*)"\}', block)
+        check(len(rows) > 5, "LimitTableTexts.h: no rows for " + body)
+        for row, n, value in rows:
+            want = (n.replace(".", separator), value.replace(".", separator))
+            got = tables[table][int(row)]
+            check(got == want, "table %d row %s: computed %r, kept %r" % (table, row, got, want))
+    for row in range(616, 800):
+        check(tables[2][row][1] == "1", "table 2 row %d is not 1" % row)
+    return tables
+
+
+def check_eulerlim(build, locale, separator):
+    expected = expected_tables(build, separator)
+    with Program(build, "eulerlim", locale) as program:
+        app = program.app
+        # Both windows, with names of their own.
+        windows = wait_for(
+            lambda: [w for w in app if w is not None] if app.childCount >= 2 else None,
+            "both eulerlim windows")
+        names = [w.name for w in windows]
+        check(len(set(names)) == 2 and all(names), "eulerlim: window names %r" % names)
+        roles = [w.getRole() for w in windows]
+        check(all(r == pyatspi.ROLE_FRAME for r in roles),
+              "eulerlim: windows answer as %s" % [w.getRoleName() for w in windows])
+
+        tables = wait_for(
+            lambda: (lambda t: t if len(t) == 2 else None)(find(app, pyatspi.ROLE_TABLE)),
+            "the two tables")
+        tables.sort(key=lambda t: t.name)
+        # The tables are filled when the main window is first activated.
+        wait_for(lambda: tables[1].queryTable().getAccessibleAt(798, 1).name != "",
+                 "the tables to be filled")
+        for number, table in zip((1, 2), tables):
+            want = expected[number]
+            cells = table.queryTable()
+            label = "eulerlim %s table %d" % (separator, number)
+            check(table.name != "", label + ": no name")
+            check(cells.nRows == len(want) - 1,
+                  "%s: %d rows, not %d" % (label, cells.nRows, len(want) - 1))
+            check(cells.nColumns == 2, "%s: %d columns" % (label, cells.nColumns))
+            headers = (cells.getColumnDescription(0), cells.getColumnDescription(1))
+            check(headers == want[0], "%s: headers %r" % (label, headers))
+            wrong = 0
+            for row in range(1, len(want)):
+                got = tuple(cells.getAccessibleAt(row - 1, col).name for col in (0, 1))
+                if got != want[row]:
+                    wrong += 1
+                    if wrong <= 5:
+                        check(False, "%s row %d: %r, not %r" % (label, row, got, want[row]))
+            check(wrong == 0, "%s: %d rows differ" % (label, wrong))
+            print("%s: %d rows read, %d differ" % (label, len(want) - 1, wrong))
+
+        check_names(program)
+
+        # "Graf", pressed as a screen reader presses it, draws and describes
+        # both graphs.
+        graf = find(app, pyatspi.ROLE_PUSH_BUTTON, "Graf")
+        if check(len(graf) == 1, "eulerlim: no button Graf"):
+            press(graf[0])
+            plot = wait_for(lambda: [p for p in find(app, pyatspi.ROLE_IMAGE, "graf")
+                                     if "Graf 2" in p.description], "the plot's description")
+            print("eulerlim: the plot reads %r" % plot[0].description)
+
+
+def read_by_name(app, names):
+    fields = {}
+    for a in walk(app):
+        if a.name in names and a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+            fields[a.name] = a
+    return fields
+
+
+def check_results(program, button_name, expected, initial):
+    check_names(program)
+    fields = read_by_name(program.app, expected)
+    check(sorted(fields) == sorted(expected),
+          "%s: fields found by name: %s" % (program.name, sorted(fields)))
+    buttons = find(program.app, pyatspi.ROLE_PUSH_BUTTON, button_name)
+    if not check(len(buttons) == 1, "%s: no button %r" % (program.name, button_name)):
+        return
+    first = next(iter(expected))
+    check(text_of(fields[first]) == initial, "%s: %r before the command" % (program.name, first))
+    press(buttons[0])
+    wait_for(lambda: text_of(fields[first]) != initial, program.name + " results")
+    for name, want in expected.items():
+        got = text_of(fields[name]) if name in fields else None
+        check(got == want, "%s: %r reads %r, not %r" % (program.name, name, got, want))
+    print("%s: %d results read by name" % (program.name, len(expected)))
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+    check_eulerlim(build, "C.UTF-8", ".")
+    check_eulerlim(build, COMMA_LOCALE, ",")
+
+    with Program(build, "quadsum") as program:
+        check_results(program, "Výpočet", QUADSUM_K10, "???")
+    with Program(build, "divergo") as program:
+        check_results(program, "Je sčítání komutativní?", DIVERGO_N1000000, "EditZleva")
+    with Program(build, "divergo", COMMA_LOCALE) as program:
+        check_results(program, "Je sčítání komutativní?",
+                      {k: v.replace(".", ",") for k, v in DIVERGO_N1000000.items()}, "EditZleva")
+
+    if failures:
+        print("%d accessibility check(s) failed" % len(failures))
+        return 1
+    print("accessibility: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
