@@ -8,6 +8,8 @@
 
 #include <cfenv>
 
+#include "common/Extended.h"
+
 namespace stress {
 
 uint64_t Random::next() {
@@ -209,6 +211,9 @@ QString printable(const QString& text) {
 
 FloatingPointState floatingPointState() {
     FloatingPointState state;
+    state.defaultRounding = ext::hasDefaultRounding();
+    state.raisedFlags = std::fetestexcept(FE_ALL_EXCEPT);
+#if defined(__x86_64__) || defined(__i386__)
     // FNSTENV stores the x87 environment and then masks every exception;
     // FLDENV puts it back as it was.
     struct {
@@ -220,23 +225,27 @@ FloatingPointState floatingPointState() {
     state.x87Status = env.status;
     state.x87Tags = env.tags;
     asm volatile("stmxcsr %0" : "=m"(state.mxcsr));
-    state.raisedFlags = std::fetestexcept(FE_ALL_EXCEPT);
+#endif
     return state;
 }
 
 QString controlDeparture(const FloatingPointState& state) {
     QString departure;
+    if (!state.defaultRounding) departure += QStringLiteral(" rounding not to nearest, or flushing to zero");
+#if defined(__x86_64__) || defined(__i386__)
     if (state.x87Control != 0x037f) {
         departure += QStringLiteral(" x87 control word %1").arg(state.x87Control, 4, 16);
     }
     if ((state.mxcsr & ~0x3fu) != 0x1f80) {
         departure += QStringLiteral(" MXCSR control %1").arg(state.mxcsr & ~0x3fu, 4, 16);
     }
+#endif
     return departure;
 }
 
 QString environmentDeparture(const FloatingPointState& state) {
     QString departure = controlDeparture(state);
+#if defined(__x86_64__) || defined(__i386__)
     // Exception flags, stack fault and error summary, and the stack top.
     if ((state.x87Status & 0x38ff) != 0) {
         departure += QStringLiteral(" x87 status word %1").arg(state.x87Status, 4, 16);
@@ -247,6 +256,7 @@ QString environmentDeparture(const FloatingPointState& state) {
     if ((state.mxcsr & 0x3fu) != 0) {
         departure += QStringLiteral(" MXCSR flags %1").arg(state.mxcsr & 0x3fu, 2, 16);
     }
+#endif
     if (state.raisedFlags != 0) {
         departure += QStringLiteral(" fetestexcept %1").arg(state.raisedFlags, 2, 16);
     }

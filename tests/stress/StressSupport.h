@@ -65,8 +65,10 @@ Entry enterText(QLineEdit* edit, const QString& text, Random& random);
 // written as escapes, cut to a readable length: for failure messages.
 QString printable(const QString& text);
 
-// The state of the x87 and SSE units.
+// The state of the floating-point units.
 struct FloatingPointState {
+    bool defaultRounding = false;  // ext::hasDefaultRounding()
+    // The x87 and SSE registers, read on x86 only.
     uint16_t x87Control = 0;
     uint16_t x87Status = 0;
     uint16_t x87Tags = 0;
@@ -77,10 +79,11 @@ struct FloatingPointState {
 FloatingPointState floatingPointState();
 
 // "" when the units are in the programs' environment with no flag raised:
-// x87 control word 0x037F (all exceptions masked, 64-bit significand, round
-// to nearest), no x87 exception, stack-fault or error-summary flag, an empty
-// x87 register stack, MXCSR 0x1F80 (all masked, round to nearest, no
-// flush-to-zero, no flag). Otherwise a description of what differs.
+// rounding to nearest without flushing to zero and, on x86, x87 control
+// word 0x037F (all exceptions masked, 64-bit significand, round to nearest),
+// no x87 exception, stack-fault or error-summary flag, an empty x87 register
+// stack, MXCSR 0x1F80 (all masked, round to nearest, no flush-to-zero, no
+// flag). Otherwise a description of what differs.
 QString environmentDeparture(const FloatingPointState& state);
 
 // As above for the control settings alone (rounding, precision, masks); the
