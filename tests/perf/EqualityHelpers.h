@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the equality tests of the fast sums: bit texts that make a
-// difference readable, the switch for the long comparisons, and a fixed
-// random source.
+// difference readable, the kernels to compare, the switch for the long
+// comparisons, and a fixed random source.
 //
 // These tests judge 80-bit results: never run them under valgrind, which
 // computes the x87 format with a 53-bit significand.
@@ -13,18 +13,18 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "common/Extended.h"
+#include "common/fastsum/FastSum.h"
 
 namespace perftest {
 
 // The 80 bits of an extended value as "sign/exponent:significand" in hex.
-inline std::string extendedBits(long double x) {
-    uint64_t significand;
-    uint16_t signExponent;
-    std::memcpy(&significand, &x, 8);
-    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+inline std::string extendedBits(ext::Extended x) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", static_cast<unsigned>(signExponent),
-                  static_cast<unsigned long long>(significand));
+    std::snprintf(text, sizeof text, "%04x:%016llx", static_cast<unsigned>(x.signAndExponent()),
+                  static_cast<unsigned long long>(x.significand()));
     return text;
 }
 
@@ -33,6 +33,41 @@ inline std::string doubleBits(double x) {
     char text[24];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
     return text;
+}
+
+// Every kernel this processor runs, Automatic first: each must give the
+// plain loops' bits.
+inline std::vector<fastsum::Kernel> kernels() {
+    std::vector<fastsum::Kernel> list;
+    for (const fastsum::Kernel kernel : {fastsum::Kernel::Automatic, fastsum::Kernel::Plain,
+                                         fastsum::Kernel::Portable, fastsum::Kernel::Avx2}) {
+        if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
+    }
+    return list;
+}
+
+// The kernels named explicitly (Automatic is one of them), and of these the
+// block kernels: for the long comparisons.
+inline std::vector<fastsum::Kernel> namedKernels() {
+    std::vector<fastsum::Kernel> list = kernels();
+    list.erase(list.begin());
+    return list;
+}
+
+inline std::vector<fastsum::Kernel> blockKernels() {
+    std::vector<fastsum::Kernel> list = namedKernels();
+    list.erase(list.begin());
+    return list;
+}
+
+inline const char* kernelName(fastsum::Kernel kernel) {
+    switch (kernel) {
+    case fastsum::Kernel::Automatic: return "Automatic";
+    case fastsum::Kernel::Plain: return "Plain";
+    case fastsum::Kernel::Portable: return "Portable";
+    case fastsum::Kernel::Avx2: return "Avx2";
+    }
+    return "?";
 }
 
 // The long comparisons (full runs at 2147483647, a thousand random sizes up

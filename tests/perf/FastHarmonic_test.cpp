@@ -1,5 +1,6 @@
 // The fast sums of the order-of-summation command against the plain loops
-// (SumFromLeft, SumFromRight), on all 64 bits of each double.
+// (SumFromLeft, SumFromRight), on all 64 bits of each double, with every
+// kernel this processor runs.
 //
 // Never run these under valgrind (it computes x87 arithmetic with a 53-bit
 // significand). The long comparisons run with NL_LONG_TESTS=1.
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/Extended.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "tests/perf/EqualityHelpers.h"
@@ -19,30 +21,26 @@ namespace {
 
 using divergo::HarmonicKernel;
 using perftest::doubleBits;
+using perftest::kernelName;
+using perftest::kernels;
 
-// The vector kernel takes the terms with i above this (the fast path's own
+// The block kernels take the terms with i above this (the fast path's own
 // threshold).
 constexpr int64_t kVectorAbove = int64_t{1} << 22;
 
 // The plain steps from any term and any sum, for the range comparisons.
 double plainTerms(double s, int64_t first, int direction, int64_t count) {
     for (int64_t k = 0; k < count; ++k) {
-        const long double term = 1.0L / static_cast<long double>(first + direction * k);
-        s = static_cast<double>(term + s);
+        const ext::Extended term = ext::Extended(1) / ext::Extended(first + direction * k);
+        s = (term + s).roundedToDouble();
     }
     return s;
 }
 
-std::vector<HarmonicKernel> kernels() {
-    std::vector<HarmonicKernel> list = {HarmonicKernel::Automatic, HarmonicKernel::Interleaved};
-    if (divergo::VectorHarmonicAvailable()) list.push_back(HarmonicKernel::Vector);
-    return list;
-}
-
 void expectSameSums(int32_t n, HarmonicKernel kernel) {
     const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << "left, n = " << n;
-    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << "right, n = " << n;
+    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << kernelName(kernel) << ", left, n = " << n;
+    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << kernelName(kernel) << ", right, n = " << n;
 }
 
 TEST(FastHarmonic, EveryNFromMinus5To3000) {
@@ -83,7 +81,7 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
         for (const RangeCase& c : cases) {
             EXPECT_EQ(doubleBits(divergo::HarmonicTerms(c.start, c.first, c.direction, c.count, kernel)),
                       doubleBits(plainTerms(c.start, c.first, c.direction, c.count)))
-                << "i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
+                << kernelName(kernel) << ", i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
                 << doubleBits(c.start);
         }
     }
@@ -121,9 +119,9 @@ TEST(FastHarmonic, UncertainStepsNearTheEndOfABinade) {
     // bits below the point for these i.
     int64_t uncertain = -1;
     for (int64_t i = 100000000; i < 101000000 && uncertain < 0; ++i) {
-        const long double T = std::ldexp(1.0L / static_cast<long double>(i), 48);
-        const long double fraction = T - std::floor(T);
-        if (std::fabs(fraction - 0.5L) < 0x1p-14L) uncertain = i;
+        const ext::Extended T = ext::scale(ext::Extended(1) / ext::Extended(i), 48);
+        const ext::Extended fraction = T - ext::floor(T);
+        if (ext::abs(fraction - 0.5) < 0x1p-14) uncertain = i;
     }
     ASSERT_GE(uncertain, 0) << "no such term found";
     for (const int direction : {1, -1}) {
@@ -145,7 +143,7 @@ TEST(FastHarmonic, RandomRanges) {
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::uniform_real_distribution<double> logSum(-3.0, 5.0);
     std::vector<RangeCase> cases;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const int direction = (random() & 1) ? 1 : -1;
         const int64_t count = length(random);
         int64_t first = firstTerm(random);
@@ -156,18 +154,20 @@ TEST(FastHarmonic, RandomRanges) {
 }
 
 // Under another rounding direction the sums are those of the plain loops
-// under that direction: the vector steps, proven for rounding to nearest,
+// under that direction: the block steps, proven for rounding to nearest,
 // stand aside.
 TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
     const int32_t n = static_cast<int32_t>(kVectorAbove) + 64 * 100 + 5;
-    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        ASSERT_EQ(std::fesetround(direction), 0);
-        const divergo::HarmonicSums fast = divergo::FastHarmonicSums(n);
-        const double left = divergo::SumFromLeft(n);
-        const double right = divergo::SumFromRight(n);
-        std::fesetround(FE_TONEAREST);
-        EXPECT_EQ(doubleBits(fast.left), doubleBits(left)) << "direction " << direction;
-        EXPECT_EQ(doubleBits(fast.right), doubleBits(right)) << "direction " << direction;
+    for (const HarmonicKernel kernel : kernels()) {
+        for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+            ASSERT_EQ(std::fesetround(direction), 0);
+            const divergo::HarmonicSums fast = divergo::FastHarmonicSums(n, kernel);
+            const double left = divergo::SumFromLeft(n);
+            const double right = divergo::SumFromRight(n);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(doubleBits(fast.left), doubleBits(left)) << kernelName(kernel) << ", direction " << direction;
+            EXPECT_EQ(doubleBits(fast.right), doubleBits(right)) << kernelName(kernel) << ", direction " << direction;
+        }
     }
 }
 
@@ -175,12 +175,19 @@ TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
 
 TEST(LongFastHarmonic, FullRunAtTheLargestN) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
-    expectSameSums(2147483647, HarmonicKernel::Automatic);
+    const int32_t n = 2147483647;
+    const double left = divergo::SumFromLeft(n);
+    const double right = divergo::SumFromRight(n);
+    for (const HarmonicKernel kernel : perftest::namedKernels()) {
+        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+        EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << kernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << kernelName(kernel);
+    }
 }
 
-// A thousand random n up to 3e8. The plain left sum for n is the plain
-// loop's sum after term n, so one pass gives all of them; each right sum is a
-// plain loop of its own.
+// A thousand random n up to 3e8, with each block kernel. The plain left sum
+// for n is the plain loop's sum after term n, so one pass gives all of them;
+// each right sum is a plain loop of its own.
 TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     std::mt19937_64 random = perftest::randomSource();
@@ -193,9 +200,12 @@ TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
     for (const int32_t n : ns) {
         left = plainTerms(left, next, 1, n + 1 - next);
         next = int64_t{n} + 1;
-        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
-        ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << "left, n = " << n;
-        ASSERT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << "right, n = " << n;
+        const double right = divergo::SumFromRight(n);
+        for (const HarmonicKernel kernel : perftest::blockKernels()) {
+            const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+            ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << kernelName(kernel) << ", left, n = " << n;
+            ASSERT_EQ(doubleBits(sums.right), doubleBits(right)) << kernelName(kernel) << ", right, n = " << n;
+        }
     }
 }
 

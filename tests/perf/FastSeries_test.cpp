@@ -1,5 +1,5 @@
 // The fast sums of series 1, 2 and 3 against the plain loops (ReferenceSums),
-// on all 80 bits.
+// on all 80 bits, with every kernel this processor runs.
 //
 // Never run these under valgrind (it computes x87 arithmetic with a 53-bit
 // significand). The long comparisons run with NL_LONG_TESTS=1.
@@ -9,55 +9,52 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "common/Extended.h"
 #include "quadsum/FastSeries.h"
 #include "quadsum/ReferenceSums.h"
 #include "tests/perf/EqualityHelpers.h"
 
 namespace {
 
+using ext::Extended;
 using perftest::extendedBits;
+using perftest::kernelName;
+using perftest::kernels;
 using quadsum::SeriesKernel;
 
-// The vector kernel starts at these terms (the fast path's own thresholds).
+// The block kernels start at these terms (the fast path's own thresholds).
 constexpr int64_t kVectorFrom1 = int64_t{1} << 22;
 constexpr int64_t kVectorFrom2 = int64_t{1} << 20;
 
 // The plain steps from any term and any sum, for the range comparisons.
-long double plainSeries1Terms(long double s, int64_t from, int64_t end) {
+Extended plainSeries1Terms(Extended s, int64_t from, int64_t end) {
     for (int64_t n = from; n < end; ++n) {
-        const long double t = 1.0L / static_cast<long double>(2 * n + 1);
+        const Extended t = Extended(1) / Extended(2 * n + 1);
         s = (n & 1) ? s - t : s + t;
     }
     return s;
 }
 
-long double plainSeries2Terms(long double s, int64_t from, int64_t end) {
+Extended plainSeries2Terms(Extended s, int64_t from, int64_t end) {
     for (int64_t n = from; n < end; ++n) {
-        const long double t = 1.0L / static_cast<long double>(n * n);
+        const Extended t = Extended(1) / Extended(n * n);
         s = (n & 1) ? s + t : s - t;
     }
     return s;
 }
 
 // An extended value in [1/2, 1) with the given 64-bit significand.
-long double upperHalfValue(uint64_t significand) {
-    return std::ldexp(static_cast<long double>(significand), -64);
-}
-
-std::vector<SeriesKernel> kernels() {
-    std::vector<SeriesKernel> list = {SeriesKernel::Automatic, SeriesKernel::Plain};
-    if (quadsum::VectorSeriesAvailable()) list.push_back(SeriesKernel::Vector);
-    return list;
-}
+Extended upperHalfValue(uint64_t significand) { return ext::fromBits(0x3FFE, significand); }
 
 TEST(FastSeries, EveryKFromMinus5To3000) {
     for (const SeriesKernel kernel : kernels()) {
         for (int32_t k = -5; k <= 3000; ++k) {
-            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k))) << "k = " << k;
-            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k))) << "k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k)))
+                << kernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k)))
+                << kernelName(kernel) << ", k = " << k;
         }
     }
     for (int32_t k = -5; k <= 3000; ++k) {
@@ -73,8 +70,12 @@ TEST(FastSeries, SizesAroundTheVectorStart) {
                              static_cast<int32_t>(kVectorFrom1) + 62, static_cast<int32_t>(kVectorFrom1) + 63,
                              static_cast<int32_t>(kVectorFrom1) + 64 * 50 + 33};
     for (const int32_t k : sizes) {
-        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(quadsum::Series1Sum(k))) << "k = " << k;
-        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(quadsum::Series2Sum(k))) << "k = " << k;
+        const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
+        const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
+        for (const SeriesKernel kernel : kernels()) {
+            EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << kernelName(kernel) << ", k = " << k;
+            EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << kernelName(kernel) << ", k = " << k;
+        }
     }
 }
 
@@ -97,7 +98,7 @@ TEST(FastSeries, Series3AroundItsIdleTerm) {
 struct RangeCase {
     int64_t from;
     int64_t end;
-    long double start;
+    Extended start;
 };
 
 void expectSameRanges(const std::vector<RangeCase>& cases) {
@@ -106,12 +107,12 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
             if (c.from >= 0) {
                 EXPECT_EQ(extendedBits(quadsum::Series1Terms(c.start, c.from, c.end, kernel)),
                           extendedBits(plainSeries1Terms(c.start, c.from, c.end)))
-                    << "series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+                    << kernelName(kernel) << ", series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
             }
             if (c.from >= 1) {
                 EXPECT_EQ(extendedBits(quadsum::Series2Terms(c.start, c.from, c.end, kernel)),
                           extendedBits(plainSeries2Terms(c.start, c.from, c.end)))
-                    << "series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+                    << kernelName(kernel) << ", series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
             }
         }
     }
@@ -123,15 +124,16 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
 // 32-bit k).
 TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
     const uint64_t half = uint64_t{1} << 63;
-    const long double starts[] = {
-        0.5L, upperHalfValue(half + 1), upperHalfValue(half + (uint64_t{1} << 40)),
+    const Extended starts[] = {
+        0.5, upperHalfValue(half + 1), upperHalfValue(half + (uint64_t{1} << 40)),
         upperHalfValue(half + (uint64_t{1} << 45) - 1), upperHalfValue(half + (uint64_t{1} << 45)),
         upperHalfValue(~uint64_t{0}), upperHalfValue(~uint64_t{0} - (uint64_t{1} << 40)),
-        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1.0L, 0.25L, 2.0L, 0.0L, -0.75L,
-        0.785398163397448309616L, 0.822467033424113218236L};
+        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1.0, 0.25, 2.0, 0.0, -0.75,
+        // the extended values of 0.785398163397448309616 and 0.822467033424113218236, near pi/4 and pi^2/12
+        upperHalfValue(0xC90FDAA22168C235), upperHalfValue(0xD28D3312983E9918)};
     const int64_t top = int64_t{1} << 31;  // end of the terms of k = 2147483647
     std::vector<RangeCase> cases;
-    for (const long double s : starts) {
+    for (const Extended s : starts) {
         cases.push_back({kVectorFrom1, kVectorFrom1 + 64 * 40 + 7, s});
         cases.push_back({kVectorFrom2 + 1, kVectorFrom2 + 64 * 40, s});
         cases.push_back({top - 64 * 30 - 3, top, s});
@@ -145,7 +147,7 @@ TEST(FastSeries, RandomRanges) {
     std::uniform_int_distribution<int64_t> firstTerm(kVectorFrom2, (int64_t{1} << 31) - 3000);
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::vector<RangeCase> cases;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const int64_t from = firstTerm(random);
         const uint64_t significand = random() | (uint64_t{1} << 63);
         cases.push_back({from, from + length(random), upperHalfValue(significand)});
@@ -160,14 +162,13 @@ TEST(FastSeries, RandomRanges) {
 TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
     int64_t tie = -1;
     for (int64_t n = kVectorFrom1; n < kVectorFrom1 + (int64_t{1} << 26) && tie < 0; ++n) {
-        const long double t = 1.0L / static_cast<long double>(2 * n + 1);
-        int exponent;
-        std::frexp(t, &exponent);  // t in [2^(exponent-1), 2^exponent)
+        const Extended t = Extended(1) / Extended(2 * n + 1);
+        // t in [2^(exponent-1), 2^exponent)
+        const int exponent = (t.signAndExponent() & ext::kExponentMask) - ext::kExponentBias + 1;
         // t is its 64-bit significand times 2^(exponent-64): the lowest
         // -exponent bits of the significand lie below 2^-64.
         const int below = -exponent;
-        uint64_t significand;
-        std::memcpy(&significand, &t, 8);
+        const uint64_t significand = t.significand();
         const uint64_t mask = (uint64_t{1} << below) - 1;
         if ((significand & mask) == (uint64_t{1} << (below - 1))) tie = n;
     }
@@ -178,19 +179,21 @@ TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
 }
 
 // Under another rounding direction the sums are those of the plain loops
-// under that direction: the vector steps, proven for rounding to nearest,
+// under that direction: the block steps, proven for rounding to nearest,
 // stand aside.
 TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
     const int32_t k = static_cast<int32_t>(kVectorFrom1) + 64 * 100 + 5;
-    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        ASSERT_EQ(std::fesetround(direction), 0);
-        const long double fast1 = quadsum::FastSeries1Sum(k);
-        const long double plain1 = quadsum::Series1Sum(k);
-        const long double fast2 = quadsum::FastSeries2Sum(k);
-        const long double plain2 = quadsum::Series2Sum(k);
-        std::fesetround(FE_TONEAREST);
-        EXPECT_EQ(extendedBits(fast1), extendedBits(plain1)) << "direction " << direction;
-        EXPECT_EQ(extendedBits(fast2), extendedBits(plain2)) << "direction " << direction;
+    for (const SeriesKernel kernel : kernels()) {
+        for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+            ASSERT_EQ(std::fesetround(direction), 0);
+            const Extended fast1 = quadsum::FastSeries1Sum(k, kernel);
+            const Extended plain1 = quadsum::Series1Sum(k);
+            const Extended fast2 = quadsum::FastSeries2Sum(k, kernel);
+            const Extended plain2 = quadsum::Series2Sum(k);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(extendedBits(fast1), extendedBits(plain1)) << kernelName(kernel) << ", direction " << direction;
+            EXPECT_EQ(extendedBits(fast2), extendedBits(plain2)) << kernelName(kernel) << ", direction " << direction;
+        }
     }
 }
 
@@ -199,12 +202,16 @@ TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
 TEST(LongFastSeries, FullRunsAtTheLargestK) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     const int32_t k = 2147483647;
-    EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(quadsum::Series1Sum(k)));
-    EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(quadsum::Series2Sum(k)));
+    const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
+    const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
+    for (const SeriesKernel kernel : perftest::namedKernels()) {
+        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << kernelName(kernel);
+        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << kernelName(kernel);
+    }
     EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k)));
 }
 
-// A thousand random k up to 3e8. The plain sum for k is the plain loop's sum
+// A thousand random k up to 3e8, with each block kernel. The plain sum for k is the plain loop's sum
 // after term k, so one plain pass up to the largest k gives all of them.
 TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
@@ -213,19 +220,21 @@ TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
     std::vector<int32_t> ks(1000);
     for (int32_t& k : ks) k = size(random);
     std::sort(ks.begin(), ks.end());
-    long double s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+    Extended s1 = 0, s2 = 0, s3 = 0;
     int64_t n = 0;  // terms below n are in s1; below max(n, 1) in s2 and s3
     for (const int32_t k : ks) {
         s1 = plainSeries1Terms(s1, n, int64_t{k} + 1);
         s2 = plainSeries2Terms(s2, std::max<int64_t>(n, 1), int64_t{k} + 1);
         for (int64_t m = std::max<int64_t>(n, 1); m <= k; ++m) {
-            const long double d = static_cast<long double>(2 * m - 1);
-            const long double t = ((1.0L / d) / d) / d;
+            const Extended d = Extended(2 * m - 1);
+            const Extended t = ((Extended(1) / d) / d) / d;
             s3 = (m & 1) ? s3 + t : s3 - t;
         }
         n = int64_t{k} + 1;
-        ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(s1)) << "k = " << k;
-        ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(s2)) << "k = " << k;
+        for (const SeriesKernel kernel : perftest::blockKernels()) {
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(s1)) << kernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(s2)) << kernelName(kernel) << ", k = " << k;
+        }
         ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(s3)) << "k = " << k;
     }
 }
