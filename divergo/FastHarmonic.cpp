@@ -1,6 +1,5 @@
 #include "divergo/FastHarmonic.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "common/Extended.h"
@@ -62,7 +61,7 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // and counts the step as certain when |g| < 1/2 - 2^-11, |e| < 2^-34, and the
 // block has 4 <= W < 2^44 for all its terms.
 //
-// Why a certain w is the step (terms with i > 2^22):
+// Why a certain w is the step (any term, i < 2^31):
 // 1. Y = C*y with y a double; e = RN(1 - i*y) is exact: with y in
 //    [2^F, 2^(F+1)) the true residual is a multiple of 2^(F-52); it is at
 //    most 2^-34 in magnitude (else RN would give |e| >= 2^-34, a double), so
@@ -76,15 +75,18 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // 5. The first rounding moves T to T1 by at most 2^-12.
 // So |T1 - w| < 1/2 - 2^-11 + 2^-23 + 2^-20 + 2^-12 < 1/2.
 //
-// The chains carry Y from one round of 8 terms to the next by one Newton
-// step Y' = Y + Y*(1 - D'*Y) for the next denominator D' = D +- 8/C: Y, made
-// for D, is within a relative 8/i of C/D', so Y' is within (8/i)^2 <= 2^-38
-// of it, close enough for the next residual to be exact. The residual check
-// makes none of this a premise of correctness: a chain that drifted would
-// only make its steps uncertain.
+// Where every i of a block is above 2^22, the chains carry Y from one round
+// of 8 terms to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the
+// next denominator D' = D +- 8/C: Y, made for D, is within a relative 8/i of
+// C/D', so Y' is within (8/i)^2 <= 2^-38 of it, close enough for the next
+// residual to be exact. Below, each Y is one division, C/i correctly
+// rounded, with a residual of at most 2^-53. The residual check makes none
+// of this a premise of correctness: a chain that drifted would only make its
+// steps uncertain. (The first blocks of the left sum, and the last of the
+// right one, have steps of 2^44 and more: they take the plain steps.)
 
 constexpr int kBlockTerms = fastsum::kBlockTerms;
-constexpr int64_t kBlocksAbove = int64_t{1} << 22;  // block steps for i > 2^22
+constexpr int64_t kChainsAbove = int64_t{1} << 22;  // Newton chains for i > 2^22
 
 constexpr double kFractionLimit = 0.5 - 0x1p-11;
 constexpr double kResidualLimit = 0x1p-34;
@@ -140,12 +142,23 @@ double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::
     return fromSignificand(M, E);
 }
 
+// The smallest i of the block that starts at ib.
+inline int64_t smallestTerm(int64_t ib, int direction) { return direction > 0 ? ib : ib - (kBlockTerms - 1); }
+
+// The chains for the block that starts at ib, at the scale of the binade E:
+// Newton chains where every i of the block is above 2^22, else divisions.
+fastsum::Chains chainsFor(int64_t ib, int direction, int E) {
+    const double scale = powerOfTwo(2098 - E);
+    return smallestTerm(ib, direction) > kChainsAbove ? fastsum::ReciprocalChains(ib, direction, scale)
+                                                      : fastsum::DividedChains(ib, direction, scale);
+}
+
 // `blocks` blocks of 64 terms, i = i0, i0 + direction, ..., added to s.
 double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direction, int64_t blocks) {
     // The chains are made for the scale C = 2^(1075 - E) of the binade with
     // biased exponent E (that of 1 while the sum is 0).
     int E = s > 0 ? biasedExponent(s) : 1023;
-    fastsum::Chains chains = fastsum::ReciprocalChains(i0, direction, powerOfTwo(2098 - E));
+    fastsum::Chains chains = chainsFor(i0, direction, E);
     fastsum::BlockSteps steps;
     // The sum is carried as M (in the binade E) while it is positive, else
     // as s: it is 0 before the first term and a positive normal double after
@@ -154,6 +167,13 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
     uint64_t M = positive ? significand(s) : 0;
     for (int64_t b = 0; b < blocks; ++b) {
         const int64_t ib = i0 + direction * b * kBlockTerms;
+        // Rising terms pass from divisions to Newton chains at 2^22, falling
+        // ones from Newton chains to divisions.
+        const int64_t smallestI = smallestTerm(ib, direction);
+        if (direction > 0 ? chains.recurrence == fastsum::Recurrence::Divided && smallestI > kChainsAbove
+                          : chains.recurrence == fastsum::Recurrence::Reciprocal && smallestI <= kChainsAbove) {
+            chains = chainsFor(ib, direction, E);
+        }
         const fastsum::BlockSummary summary = block(chains, steps, kLimits);
         if (!positive) {
             s = plainSteps(s, ib, direction, kBlockTerms);
@@ -162,7 +182,7 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
             // the smallest and the largest i times the bounds (products exact
             // in double).
             const double largest = static_cast<double>(direction > 0 ? ib + (kBlockTerms - 1) : ib);
-            const double smallest = static_cast<double>(direction > 0 ? ib : ib - (kBlockTerms - 1));
+            const double smallest = static_cast<double>(smallestI);
             const double scale = powerOfTwo(2098 - E);
             const bool stepsUsable = summary.residualsExact && scale < kLargestStep * smallest &&
                                      scale >= kSmallestStep * largest;
@@ -197,41 +217,26 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel) {
     const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
     if (block == nullptr) return plainSteps(s, first, direction, count);
-    // Plain terms before the blocks (rising i up to 2^22), the blocks, and
-    // plain terms after them (the rest of the count).
-    int64_t before = 0;
-    int64_t blockTerms = count;
-    if (direction > 0) {
-        before = std::clamp(kBlocksAbove + 1 - first, int64_t{0}, count);
-        blockTerms = count - before;
-    } else {
-        blockTerms = std::clamp(first - kBlocksAbove, int64_t{0}, count);
-    }
-    const int64_t blocks = blockTerms / kBlockTerms;
-    s = plainSteps(s, first, direction, before);
-    int64_t i = first + direction * before;
-    if (blocks > 0) {
-        s = blockSteps(block, s, i, direction, blocks);
-        i += direction * blocks * kBlockTerms;
-    }
-    return plainSteps(s, i, direction, count - before - blocks * kBlockTerms);
+    // Whole blocks, then plain steps for the rest of fewer than 64 terms.
+    const int64_t blocks = count / kBlockTerms;
+    s = blockSteps(block, s, first, direction, blocks);
+    return plainSteps(s, first + direction * blocks * kBlockTerms, direction, count - blocks * kBlockTerms);
 }
 
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
     if (n <= 0) return {0.0, 0.0};
-    const bool blocks = fastsum::BlockFunctionFor(kernel) != nullptr;
     const int64_t count = n;
-    // Terms 1 .. shared, the start of the left sum and the end of the right
-    // sum, go through one loop that carries both chains; the terms above
-    // them through the block steps.
-    const int64_t shared = blocks ? std::min(count, kBlocksAbove) : count;
-    double left = 0.0;
-    double right = HarmonicTerms(0.0, count, -1, count - shared, kernel);
-    for (int64_t j = 1; j <= shared; ++j) {
-        left = addTerm(left, j);
-        right = addTerm(right, shared + 1 - j);
+    if (fastsum::BlockFunctionFor(kernel) != nullptr) {
+        return {HarmonicTerms(0.0, 1, 1, count, kernel), HarmonicTerms(0.0, count, -1, count, kernel)};
     }
-    left = HarmonicTerms(left, shared + 1, 1, count - shared, kernel);
+    // The plain steps: one loop carries both chains, which the processor
+    // overlaps.
+    double left = 0.0;
+    double right = 0.0;
+    for (int64_t j = 1; j <= count; ++j) {
+        left = addTerm(left, j);
+        right = addTerm(right, count + 1 - j);
+    }
     return {left, right};
 }
 

@@ -7,14 +7,14 @@
 // store the sum as a double after every addition: a chain of about 10 cycles
 // per term, 12.5 s for n = 2147483647.
 //
-// - Everywhere: the two sums are independent, so one loop carries both
-//   chains at once and the processor overlaps them.
 // - The terms are formed with exact double arithmetic, 64 at a time
 //   (common/fastsum: AVX2 vectors where the processor has them, else the
 //   portable kernel where it has a fused multiply-add), and while the sum
 //   stays within one binade each doubly rounded addition is an integer step
 //   on its significand; terms whose step is not certain, and the blocks that
 //   cross into the next binade, take the plain step.
+// - Without the block steps: the two sums are independent, so one loop
+//   carries both chains at once and the processor overlaps them.
 
 #include <cstdint>
 
@@ -38,8 +38,7 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel = HarmonicKernel:
 // `count` terms i = first, first + direction, ... (direction 1 or -1, every
 // i within 1 .. 2^31 - 1) added to s, as the sums above add them: for the
 // tests, which start the computation anywhere and from any sum. The block
-// kernels take whole blocks of terms with i > 2^22; Plain is the plain loop
-// here.
+// kernels take whole blocks of 64 terms, the plain steps the rest.
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel);
 
 }  // namespace divergo

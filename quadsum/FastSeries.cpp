@@ -20,8 +20,11 @@ struct Series1 {
         const Extended t = Extended(1) / Extended(2 * n + 1);
         return adds(n) ? s + t : s - t;
     }
-    // The reciprocals 2^64/(2n+1) from term n on.
-    static fastsum::Chains chains(int64_t n) { return fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64); }
+    // The reciprocals 2^64/(2n+1) from term n on, by Newton chains or by
+    // divisions.
+    static fastsum::Chains chains(int64_t n, bool divided) {
+        return divided ? fastsum::DividedChains(2 * n + 1, 2, 0x1p64) : fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64);
+    }
 };
 
 struct Series2 {
@@ -31,8 +34,8 @@ struct Series2 {
         const Extended t = Extended(1) / Extended(n * n);
         return adds(n) ? s + t : s - t;
     }
-    // The reciprocals 2^64/n^2 from term n on.
-    static fastsum::Chains chains(int64_t n) { return fastsum::SquaredReciprocalChains(n); }
+    // The reciprocals 2^64/n^2 from term n on (always by Newton chains).
+    static fastsum::Chains chains(int64_t n, bool) { return fastsum::SquaredReciprocalChains(n); }
 };
 
 template <class Series>
@@ -77,7 +80,8 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 //   g = Y*e + (Y - w), one fused operation,
 // and counts the step as certain when |g| < 1/2 - 2^-20 and |e| < 2^-34.
 //
-// Why a certain w is the step (terms with d > 2^23, so 4 < W < 2^41):
+// Why a certain w is the step (the chain blocks: terms with d > 2^23, so
+// 4 < W < 2^41):
 // 1. Y = 2^64 y with y a double; for series 1, e = RN(1 - d*y) is exact:
 //    with y in [2^E, 2^(E+1)), the true residual is a multiple of 2^(E-52)
 //    (d is an integer); |1 - d*y| <= 2^-34 (else RN would give |e| >= 2^-34,
@@ -103,27 +107,43 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // (16/d)^2 <= 2^-38 of it, close enough for the next residual to be exact.
 // The residual check makes none of this a premise of correctness: a chain
 // that drifted would only make its terms uncertain.
+//
+// Series 1 before its chains (2^14 < d <= 2^23, so 2^41 <= W < 2^50) forms
+// each Y = RN(2^64/d) by one division, and counts a step as certain when
+// |g| < 1/2 - 2^-10 and |e| < 2^-34:
+// 1. e is exact as above (y = Y/2^64 is RN(1/d)).
+// 2. |Y e^2| < 2^50 * 2^-68 = 2^-18.
+// 3. Y + Y*e is rounded to a spacing of at most 2^-2, so w is within
+//    1/2 + 2^-3 + 2^-18 of W; Y >= 2^41 and w lie within a factor 2 of each
+//    other, Y - w is exact, and g (|g| < 1, one rounding of at most 2^-53)
+//    is W - w within 2^-18 + 2^-53.
+// 4. |2^64 t - W| <= 2^64 * half an ulp of t <= 2^-15 for d > 2^14.
+// So |T - w| < 1/2 - 2^-10 + 2^-18 + 2^-53 + 2^-15 < 1/2. Below d = 2^14, W
+// would pass 2^51, beyond the rounding by 1.5 * 2^52.
 
 constexpr int kBlockTerms = fastsum::kBlockTerms;
-constexpr int64_t kBlocksFrom1 = int64_t{1} << 22;  // d = 2n+1 > 2^23
-constexpr int64_t kBlocksFrom2 = int64_t{1} << 20;  // d = n^2 >= 2^40
+constexpr int64_t kChainsFrom1 = int64_t{1} << 22;   // d = 2n+1 > 2^23
+constexpr int64_t kDividedFrom1 = int64_t{1} << 13;  // d = 2n+1 > 2^14
+constexpr int64_t kChainsFrom2 = int64_t{1} << 20;   // d = n^2 >= 2^40
 
-constexpr double kFractionLimit = 0.5 - 0x1p-20;
 constexpr double kResidualLimit = 0x1p-34;
-static_assert(fastsum::IsBlockLimit(kFractionLimit) && fastsum::IsBlockLimit(kResidualLimit));
-constexpr fastsum::Limits kLimits = {kFractionLimit, kResidualLimit};
+constexpr fastsum::Limits kChainLimits = {0.5 - 0x1p-20, kResidualLimit};
+constexpr fastsum::Limits kDividedLimits = {0.5 - 0x1p-10, kResidualLimit};
+static_assert(fastsum::IsBlockLimit(kChainLimits.fraction) && fastsum::IsBlockLimit(kDividedLimits.fraction) &&
+              fastsum::IsBlockLimit(kResidualLimit));
 
 // A block with an uncertain step, or near the edge of the binade: term by
 // term, the certain steps as integer additions, every other one as the plain
 // step; once the sum leaves [1/2, 1), plain steps to the end of the block.
 template <class Series>
-Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, bool residualsExact) {
+Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, double fractionLimit,
+                     bool residualsExact) {
     constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
     constexpr uint64_t kHighest = ~uint64_t{0};
     for (int i = 0; i < kBlockTerms; ++i) {
         const int64_t n = nb + i;
-        if (residualsExact && steps.certain(i, kFractionLimit)) {
-            const uint64_t w = steps.step(i);  // below 2^42
+        if (residualsExact && steps.certain(i, fractionLimit)) {
+            const uint64_t w = steps.step(i);  // below 2^50
             if (Series::adds(n) ? S <= kHighest - w : S >= kLowest + w) {
                 S = Series::adds(n) ? S + w : S - w;
                 continue;
@@ -135,23 +155,27 @@ Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, b
     return fromUpperHalfSignificand(S);
 }
 
-// Terms n0 .. n0 + 64*blocks - 1 added to s; n0 even.
+// Terms n0 .. n0 + 64*blocks - 1 added to s; n0 even. Blocks that start
+// below chainsFrom divide.
 template <class Series>
-Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_t blocks) {
-    // A block whose certain steps have magnitudes below 2^42 + 1: its partial
+Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_t blocks, int64_t chainsFrom) {
+    // A block whose certain steps have magnitudes below 2^50 + 1: its partial
     // sums, alternating with non-increasing magnitudes (W falls with n, and a
-    // certain w is the integer nearest W), stay within 2^42 + 1 of the sum at
+    // certain w is the integer nearest W), stay within 2^50 + 1 of the sum at
     // its start. From these starting points they cannot leave the binade.
-    constexpr uint64_t kLowestStart = (uint64_t{1} << 63) + (uint64_t{1} << 45);
-    constexpr uint64_t kHighestStart = ~uint64_t{0} - (uint64_t{1} << 45);
-    fastsum::Chains chains = Series::chains(n0);
+    constexpr uint64_t kLowestStart = (uint64_t{1} << 63) + (uint64_t{1} << 51);
+    constexpr uint64_t kHighestStart = ~uint64_t{0} - (uint64_t{1} << 51);
+    fastsum::Chains chains = Series::chains(n0, n0 < chainsFrom);
     fastsum::BlockSteps steps;
     // The sum is carried as S while it lies in [1/2, 1), else as s.
     uint64_t S = 0;
     bool inBinade = significandInUpperHalf(s, S);
     for (int64_t b = 0; b < blocks; ++b) {
         const int64_t nb = n0 + b * kBlockTerms;
-        const fastsum::BlockSummary summary = block(chains, steps, kLimits);
+        const bool divided = nb < chainsFrom;
+        if (!divided && chains.recurrence == fastsum::Recurrence::Divided) chains = Series::chains(nb, false);
+        const fastsum::Limits& limits = divided ? kDividedLimits : kChainLimits;
+        const fastsum::BlockSummary summary = block(chains, steps, limits);
         if (!inBinade) {
             s = plainSteps<Series>(s, nb, nb + kBlockTerms);
             inBinade = significandInUpperHalf(s, S);
@@ -163,7 +187,7 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
                                           (summary.laneTotals[1] + summary.laneTotals[3]);
             S = Series::adds(nb) ? S + evenMinusOdd : S - evenMinusOdd;
         } else {
-            s = replayBlock<Series>(S, nb, steps, summary.residualsExact);
+            s = replayBlock<Series>(S, nb, steps, limits.fraction, summary.residualsExact);
             inBinade = significandInUpperHalf(s, S);
         }
     }
@@ -171,16 +195,18 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
 }
 
 // Terms from .. end-1 of a series added to s: plain below `blocksFrom`, then
-// whole blocks (from an even n), then plain for the rest.
+// whole blocks (from an even n; dividing below `chainsFrom`), then plain for
+// the rest.
 template <class Series>
-Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, SeriesKernel kernel) {
+Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, int64_t chainsFrom,
+                     SeriesKernel kernel) {
     int64_t n = from;
     if (const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel)) {
         const int64_t first = std::max(from, blocksFrom) + (std::max(from, blocksFrom) & 1);
         const int64_t blocks = end > first ? (end - first) / kBlockTerms : 0;
         if (blocks > 0) {
             s = plainSteps<Series>(s, n, first);
-            s = blockSteps<Series>(block, s, first, blocks);
+            s = blockSteps<Series>(block, s, first, blocks, chainsFrom);
             n = first + blocks * kBlockTerms;
         }
     }
@@ -215,11 +241,11 @@ Extended series3Sum(int64_t last, int64_t& idle) {
 }  // namespace
 
 Extended Series1Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
-    return seriesTerms<Series1>(s, from, end, kBlocksFrom1, kernel);
+    return seriesTerms<Series1>(s, from, end, kDividedFrom1, kChainsFrom1, kernel);
 }
 
 Extended Series2Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
-    return seriesTerms<Series2>(s, from, end, kBlocksFrom2, kernel);
+    return seriesTerms<Series2>(s, from, end, kChainsFrom2, kChainsFrom2, kernel);
 }
 
 Extended FastSeries1Sum(int32_t k, SeriesKernel kernel) { return Series1Terms(0, 0, int64_t{k} + 1, kernel); }

@@ -49,6 +49,10 @@ FASTSUM_AVX2 inline BlockSummary block(Chains& chains, BlockSteps& out, const Li
                 y = Y[c];
                 e = _mm256_fnmadd_pd(X[c], y, one);
                 refined = _mm256_fmadd_pd(y, e, y);
+            } else if constexpr (kRecurrence == Recurrence::Divided) {
+                y = _mm256_div_pd(one, X[c]);
+                e = _mm256_fnmadd_pd(X[c], y, one);
+                refined = _mm256_fmadd_pd(y, e, y);
             } else {
                 const __m256d u = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
                 y = _mm256_mul_pd(u, u);
@@ -58,7 +62,9 @@ FASTSUM_AVX2 inline BlockSummary block(Chains& chains, BlockSteps& out, const Li
                 refined = y;
             }
             X[c] = _mm256_add_pd(X[c], advance);
-            Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
+            if constexpr (kRecurrence != Recurrence::Divided) {
+                Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
+            }
             const __m256d rounded = _mm256_add_pd(refined, round);
             const __m256d w = _mm256_sub_pd(rounded, round);
             const __m256d g = _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
@@ -87,8 +93,15 @@ FASTSUM_AVX2 inline BlockSummary block(Chains& chains, BlockSteps& out, const Li
 }  // namespace
 
 FASTSUM_AVX2 BlockSummary Avx2Block(Chains& chains, BlockSteps& steps, const Limits& limits) {
-    return chains.recurrence == Recurrence::Reciprocal ? block<Recurrence::Reciprocal>(chains, steps, limits)
-                                                       : block<Recurrence::SquaredReciprocal>(chains, steps, limits);
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return block<Recurrence::Reciprocal>(chains, steps, limits);
+    case Recurrence::Divided:
+        return block<Recurrence::Divided>(chains, steps, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return block<Recurrence::SquaredReciprocal>(chains, steps, limits);
 }
 
 }  // namespace fastsum::kernels

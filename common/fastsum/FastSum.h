@@ -71,6 +71,11 @@ enum class Recurrence {
     // denominators of a slot grow by 8 steps) and y takes one Newton step
     // y' = y + y*(1 - x'*y). Y = y.
     Reciprocal,
+    // x = d/C as for Reciprocal, but Y = RN(1/x) = RN(C/d), one division per
+    // term: |e| is at most about 2^-53 for any d, where a Newton chain needs
+    // denominators that grow slowly against their size. For the first, small
+    // denominators.
+    Divided,
     // x = n/c and y close to c/n (c = sqrt C), for d = n^2; the same Newton
     // chain on n, and Y = u^2 with u = y + y*(1 - x*y); d/C = x*x is split
     // exactly into RN(x*x) and the rest for e. Y is not refined by Y*e.
@@ -101,6 +106,13 @@ inline Chains ReciprocalChains(int64_t first, int64_t step, double scale) {
     return chains;
 }
 
+// The same row of denominators with one division per term.
+inline Chains DividedChains(int64_t first, int64_t step, double scale) {
+    Chains chains = ReciprocalChains(first, step, scale);
+    chains.recurrence = Recurrence::Divided;
+    return chains;
+}
+
 // Squared-reciprocal chains for d = n^2 with n = first, first + 1, ... at the
 // scale C = 2^64: x = n * 2^-32, y = 2^32/n.
 inline Chains SquaredReciprocalChains(int64_t first) {
@@ -115,8 +127,8 @@ inline Chains SquaredReciprocalChains(int64_t first) {
     return chains;
 }
 
-// Reciprocal chains moved to the scale C * factor (factor a power of two):
-// exact multiplications.
+// Reciprocal or divided chains moved to the scale C * factor (factor a
+// power of two): exact multiplications.
 inline void Rescale(Chains& chains, double factor) {
     const double inverse = 1.0 / factor;
     for (int s = 0; s < kSlots; ++s) {

@@ -1,54 +1,39 @@
 // The block steps in standard C++: the computation of FastSum.h slot by slot
-// with std::fma on double, written as loops over the 8 slots of a round that
-// the compiler may turn into vector instructions of the target (two lanes of
-// NEON on aarch64, SSE or AVX on x86-64).
+// with std::fma on double, written as one loop over the 8 slots of a round
+// that the compiler may turn into vector instructions of the target (two
+// lanes of NEON on aarch64, SSE or AVX on x86-64).
 //
 // Every operation is one IEEE operation rounded to nearest: the results are
 // those of the vector kernels bit for bit.
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "common/fastsum/Kernels.h"
 
 namespace fastsum::kernels {
 namespace {
 
-// One round of reciprocal chains: for each slot Y, e and the refined Y + Y*e,
-// then the chains one round on.
-[[gnu::always_inline]] inline void reciprocalRound(double (&x)[kSlots], double (&y)[kSlots], double advance,
-                                                   double (&Y)[kSlots], double (&e)[kSlots], double (&refined)[kSlots]) {
-    for (int s = 0; s < kSlots; ++s) {
-        Y[s] = y[s];
-        e[s] = std::fma(-x[s], y[s], 1.0);
-        refined[s] = std::fma(y[s], e[s], y[s]);
-        x[s] = x[s] + advance;
-        y[s] = std::fma(y[s], std::fma(-x[s], y[s], 1.0), y[s]);
+// The term of one slot from its chain: Y, its residual e and the value to
+// round (Y + Y*e, or Y itself for squared reciprocals); then the chain one
+// round on.
+template <Recurrence kRecurrence>
+[[gnu::always_inline]] inline void slotTerm(double& x, double& y, double advance, double& Y, double& e,
+                                            double& refined) {
+    if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
+        const double u = std::fma(y, std::fma(-x, y, 1.0), y);
+        Y = u * u;
+        const double dh = x * x;
+        const double dl = std::fma(x, x, -dh);
+        e = std::fma(-dl, Y, std::fma(-dh, Y, 1.0));
+        refined = Y;
+    } else {
+        Y = kRecurrence == Recurrence::Divided ? 1.0 / x : y;
+        e = std::fma(-x, Y, 1.0);
+        refined = std::fma(Y, e, Y);
     }
-}
-
-// One round of squared-reciprocal chains: u refined from the chain, Y = u^2,
-// the residual against x*x split exactly into its rounded value and the
-// rest.
-[[gnu::always_inline]] inline void squaredReciprocalRound(double (&x)[kSlots], double (&y)[kSlots], double advance,
-                                                          double (&Y)[kSlots], double (&e)[kSlots],
-                                                          double (&refined)[kSlots]) {
-    for (int s = 0; s < kSlots; ++s) {
-        const double u = std::fma(y[s], std::fma(-x[s], y[s], 1.0), y[s]);
-        Y[s] = u * u;
-        const double dh = x[s] * x[s];
-        const double dl = std::fma(x[s], x[s], -dh);
-        e[s] = std::fma(-dl, Y[s], std::fma(-dh, Y[s], 1.0));
-        refined[s] = Y[s];
-        x[s] = x[s] + advance;
-        y[s] = std::fma(y[s], std::fma(-x[s], y[s], 1.0), y[s]);
-    }
-}
-
-inline uint64_t bitsOf(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
+    x = x + advance;
+    if constexpr (kRecurrence != Recurrence::Divided) y = std::fma(y, std::fma(-x, y, 1.0), y);
 }
 
 template <Recurrence kRecurrence>
@@ -59,28 +44,18 @@ template <Recurrence kRecurrence>
         y[s] = chains.y[s];
     }
     const double advance = chains.advance;
-    uint64_t total[kSlots] = {};
-    // Counts of the terms over each limit, as integers so that the loops
-    // stay free of branches.
-    uint64_t fractionOver[kSlots] = {};
-    uint64_t residualOver[kSlots] = {};
+    // The terms round by round; the summary afterwards, over whole rows, so
+    // that its sums and masks stay in registers.
+    double residual[kBlockTerms];
     for (int r = 0; r < kRounds; ++r) {
-        double Y[kSlots], e[kSlots], refined[kSlots];
-        if constexpr (kRecurrence == Recurrence::Reciprocal) {
-            reciprocalRound(x, y, advance, Y, e, refined);
-        } else {
-            squaredReciprocalRound(x, y, advance, Y, e, refined);
-        }
         for (int s = 0; s < kSlots; ++s) {
-            const double rounded = refined[s] + kRound;
+            double Y, e, refined;
+            slotTerm<kRecurrence>(x[s], y[s], advance, Y, e, refined);
+            const double rounded = refined + kRound;
             const double w = rounded - kRound;
-            const double g = std::fma(Y[s], e[s], Y[s] - w);
-            const uint64_t bits = bitsOf(rounded);
-            out.roundedBits[kSlots * r + s] = bits;
-            out.fraction[kSlots * r + s] = g;
-            total[s] += bits;
-            fractionOver[s] += !(std::fabs(g) < limits.fraction);
-            residualOver[s] += !(std::fabs(e[s]) < limits.residual);
+            out.roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded);
+            out.fraction[kSlots * r + s] = std::fma(Y, e, Y - w);
+            residual[kSlots * r + s] = e;
         }
     }
     for (int s = 0; s < kSlots; ++s) {
@@ -88,20 +63,32 @@ template <Recurrence kRecurrence>
         chains.y[s] = y[s];
     }
     BlockSummary summary;
-    uint64_t fractions = 0, residuals = 0;
-    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j] + total[j + kLanes];
-    for (int s = 0; s < kSlots; ++s) {
-        fractions |= fractionOver[s];
-        residuals |= residualOver[s];
+    uint64_t total[kLanes] = {};
+    for (int k = 0; k < kBlockTerms; k += kLanes) {
+        for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[k + j];
     }
-    summary.fractionsCertain = fractions == 0;
-    summary.residualsExact = residuals == 0;
+    // Counts of the terms not below a limit (a NaN included).
+    uint64_t fractionsOver = 0, residualsOver = 0;
+    for (int k = 0; k < kBlockTerms; ++k) {
+        fractionsOver += !(std::fabs(out.fraction[k]) < limits.fraction);
+        residualsOver += !(std::fabs(residual[k]) < limits.residual);
+    }
+    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
+    summary.fractionsCertain = fractionsOver == 0;
+    summary.residualsExact = residualsOver == 0;
     return summary;
 }
 
 [[gnu::always_inline]] inline BlockSummary anyBlock(Chains& chains, BlockSteps& steps, const Limits& limits) {
-    return chains.recurrence == Recurrence::Reciprocal ? block<Recurrence::Reciprocal>(chains, steps, limits)
-                                                       : block<Recurrence::SquaredReciprocal>(chains, steps, limits);
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return block<Recurrence::Reciprocal>(chains, steps, limits);
+    case Recurrence::Divided:
+        return block<Recurrence::Divided>(chains, steps, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return block<Recurrence::SquaredReciprocal>(chains, steps, limits);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ using perftest::doubleBits;
 using perftest::kernelName;
 using perftest::kernels;
 
-// The block kernels take the terms with i above this (the fast path's own
-// threshold).
+// Above this i the block kernels carry Newton chains, below it they divide
+// (the fast path's own threshold).
 constexpr int64_t kVectorAbove = int64_t{1} << 22;
 
 // The plain steps from any term and any sum, for the range comparisons.
@@ -64,8 +64,14 @@ TEST(FastHarmonic, SizesAroundTheVectorStart) {
     const int32_t sizes[] = {static_cast<int32_t>(kVectorAbove) + 1, static_cast<int32_t>(kVectorAbove) + 64,
                              static_cast<int32_t>(kVectorAbove) + 65, static_cast<int32_t>(kVectorAbove) + 64 * 41 + 29,
                              10000000};
-    for (const HarmonicKernel kernel : kernels()) {
-        for (const int32_t n : sizes) expectSameSums(n, kernel);
+    for (const int32_t n : sizes) {
+        const double left = divergo::SumFromLeft(n);
+        const double right = divergo::SumFromRight(n);
+        for (const HarmonicKernel kernel : perftest::namedKernels()) {
+            const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+            EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << kernelName(kernel) << ", left, n = " << n;
+            EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << kernelName(kernel) << ", right, n = " << n;
+        }
     }
 }
 
@@ -110,6 +116,23 @@ TEST(FastHarmonic, RangesAcrossBinades) {
     expectSameRanges(cases);
 }
 
+// The first terms, whose steps are too large for the blocks until the sum
+// has grown, and the terms around 2^22, where the blocks pass between
+// divisions and Newton chains, in both directions and from several sums.
+TEST(FastHarmonic, RangesOfSmallTermsAndAcrossTheChainStart) {
+    std::vector<RangeCase> cases;
+    for (const double start : {0.0, 0.5, 3.0, 15.999999999999998, 20.0}) {
+        cases.push_back({1, 1, 64 * 200 + 7, start});
+        cases.push_back({64 * 200 + 7, -1, 64 * 200 + 7, start});
+        cases.push_back({64 * 3 + 1, -1, 64 * 3 + 1, start});
+        for (const int64_t offset : {-64 * 10 - 3, -64 * 10, -1, 0, 1, 63, 64}) {
+            cases.push_back({kVectorAbove + offset, 1, 64 * 25 + 9, start});
+            cases.push_back({kVectorAbove - offset + 64 * 10, -1, 64 * 25 + 9, start});
+        }
+    }
+    expectSameRanges(cases);
+}
+
 // A term whose step in the binade [16, 32) is within a hair of a half unit
 // (so the fast computation cannot take it as certain), placed as term 20 of
 // a block, and starting sums that make the sum reach 32 before it, at it, or
@@ -136,17 +159,19 @@ TEST(FastHarmonic, UncertainStepsNearTheEndOfABinade) {
     }
 }
 
-// Random starting terms, directions, sums and lengths.
+// Random starting terms, directions, sums and lengths: anywhere, and among
+// the terms below 2^23.
 TEST(FastHarmonic, RandomRanges) {
     std::mt19937_64 random = perftest::randomSource();
     std::uniform_int_distribution<int64_t> firstTerm(kVectorAbove + 64 * 40, 2147483647);
+    std::uniform_int_distribution<int64_t> smallFirstTerm(64 * 40, 2 * kVectorAbove);
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::uniform_real_distribution<double> logSum(-3.0, 5.0);
     std::vector<RangeCase> cases;
     for (int i = 0; i < 2000; ++i) {
         const int direction = (random() & 1) ? 1 : -1;
         const int64_t count = length(random);
-        int64_t first = firstTerm(random);
+        int64_t first = i % 4 == 3 ? smallFirstTerm(random) : firstTerm(random);
         if (direction > 0) first = std::min(first, 2147483647 - count + 1);
         cases.push_back({first, direction, count, std::exp2(logSum(random))});
     }
@@ -158,15 +183,17 @@ TEST(FastHarmonic, RandomRanges) {
 // stand aside.
 TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
     const int32_t n = static_cast<int32_t>(kVectorAbove) + 64 * 100 + 5;
-    for (const HarmonicKernel kernel : kernels()) {
-        for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-            ASSERT_EQ(std::fesetround(direction), 0);
-            const divergo::HarmonicSums fast = divergo::FastHarmonicSums(n, kernel);
-            const double left = divergo::SumFromLeft(n);
-            const double right = divergo::SumFromRight(n);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_EQ(doubleBits(fast.left), doubleBits(left)) << kernelName(kernel) << ", direction " << direction;
-            EXPECT_EQ(doubleBits(fast.right), doubleBits(right)) << kernelName(kernel) << ", direction " << direction;
+    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(direction), 0);
+        const double left = divergo::SumFromLeft(n);
+        const double right = divergo::SumFromRight(n);
+        std::vector<divergo::HarmonicSums> fast;
+        for (const HarmonicKernel kernel : perftest::blockKernels()) fast.push_back(divergo::FastHarmonicSums(n, kernel));
+        std::fesetround(FE_TONEAREST);
+        for (size_t i = 0; i < fast.size(); ++i) {
+            const char* name = kernelName(perftest::blockKernels()[i]);
+            EXPECT_EQ(doubleBits(fast[i].left), doubleBits(left)) << name << ", direction " << direction;
+            EXPECT_EQ(doubleBits(fast[i].right), doubleBits(right)) << name << ", direction " << direction;
         }
     }
 }

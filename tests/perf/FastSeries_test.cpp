@@ -24,7 +24,9 @@ using perftest::kernelName;
 using perftest::kernels;
 using quadsum::SeriesKernel;
 
-// The block kernels start at these terms (the fast path's own thresholds).
+// The block kernels start at these terms, series 1 with divisions until its
+// Newton chains start (the fast path's own thresholds).
+constexpr int64_t kDividedFrom1 = int64_t{1} << 13;
 constexpr int64_t kVectorFrom1 = int64_t{1} << 22;
 constexpr int64_t kVectorFrom2 = int64_t{1} << 20;
 
@@ -65,14 +67,15 @@ TEST(FastSeries, EveryKFromMinus5To3000) {
 // Sizes just past the vector thresholds: the prefix, whole blocks, and the
 // rest of fewer than 64 terms.
 TEST(FastSeries, SizesAroundTheVectorStart) {
-    const int32_t sizes[] = {static_cast<int32_t>(kVectorFrom2) - 1, static_cast<int32_t>(kVectorFrom2) + 62,
+    const int32_t sizes[] = {static_cast<int32_t>(kDividedFrom1) + 62, static_cast<int32_t>(kDividedFrom1) + 63,
+                             static_cast<int32_t>(kDividedFrom1) + 64 * 3 + 17, static_cast<int32_t>(kVectorFrom2) - 1, static_cast<int32_t>(kVectorFrom2) + 62,
                              static_cast<int32_t>(kVectorFrom2) + 63, static_cast<int32_t>(kVectorFrom2) + 64 * 37 + 11,
                              static_cast<int32_t>(kVectorFrom1) + 62, static_cast<int32_t>(kVectorFrom1) + 63,
                              static_cast<int32_t>(kVectorFrom1) + 64 * 50 + 33};
     for (const int32_t k : sizes) {
         const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
         const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
-        for (const SeriesKernel kernel : kernels()) {
+        for (const SeriesKernel kernel : perftest::namedKernels()) {
             EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << kernelName(kernel) << ", k = " << k;
             EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << kernelName(kernel) << ", k = " << k;
         }
@@ -134,6 +137,8 @@ TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
     const int64_t top = int64_t{1} << 31;  // end of the terms of k = 2147483647
     std::vector<RangeCase> cases;
     for (const Extended s : starts) {
+        cases.push_back({kDividedFrom1, kDividedFrom1 + 64 * 40 + 7, s});
+        cases.push_back({kVectorFrom1 - 64 * 20, kVectorFrom1 + 64 * 20 + 7, s});
         cases.push_back({kVectorFrom1, kVectorFrom1 + 64 * 40 + 7, s});
         cases.push_back({kVectorFrom2 + 1, kVectorFrom2 + 64 * 40, s});
         cases.push_back({top - 64 * 30 - 3, top, s});
@@ -141,14 +146,16 @@ TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
     expectSameRanges(cases);
 }
 
-// Random starting terms, sums and lengths over the whole range of k.
+// Random starting terms, sums and lengths over the whole range of k, and
+// among the first blocks of series 1.
 TEST(FastSeries, RandomRanges) {
     std::mt19937_64 random = perftest::randomSource();
     std::uniform_int_distribution<int64_t> firstTerm(kVectorFrom2, (int64_t{1} << 31) - 3000);
+    std::uniform_int_distribution<int64_t> smallFirstTerm(kDividedFrom1 - 64 * 10, 2 * kVectorFrom1);
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::vector<RangeCase> cases;
     for (int i = 0; i < 2000; ++i) {
-        const int64_t from = firstTerm(random);
+        const int64_t from = i % 4 == 3 ? smallFirstTerm(random) : firstTerm(random);
         const uint64_t significand = random() | (uint64_t{1} << 63);
         cases.push_back({from, from + length(random), upperHalfValue(significand)});
     }
@@ -157,11 +164,14 @@ TEST(FastSeries, RandomRanges) {
 
 // A term of series 1 whose scaled value 2^64 t ends in exactly one half: the
 // addition is a tie, decided by the parity of the sum's last bit. It is
-// found by search above the vector start and summed from two starting sums
-// one unit apart, so that each parity meets the tie.
-TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
+// found by search above the start of the divided blocks and above that of
+// the chains, and summed from two starting sums one unit apart, so that each
+// parity meets the tie.
+class Series1Tie : public ::testing::TestWithParam<int64_t> {};
+
+TEST_P(Series1Tie, IsDecidedByTheSumsLastBit) {
     int64_t tie = -1;
-    for (int64_t n = kVectorFrom1; n < kVectorFrom1 + (int64_t{1} << 26) && tie < 0; ++n) {
+    for (int64_t n = GetParam(); n < GetParam() + (int64_t{1} << 26) && tie < 0; ++n) {
         const Extended t = Extended(1) / Extended(2 * n + 1);
         // t in [2^(exponent-1), 2^exponent)
         const int exponent = (t.signAndExponent() & ext::kExponentMask) - ext::kExponentBias + 1;
@@ -178,21 +188,26 @@ TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
     expectSameRanges({{from, from + 200, upperHalfValue(base)}, {from, from + 200, upperHalfValue(base + 1)}});
 }
 
+INSTANTIATE_TEST_SUITE_P(FastSeries, Series1Tie, ::testing::Values(kDividedFrom1 + 100, kVectorFrom1));
+
 // Under another rounding direction the sums are those of the plain loops
 // under that direction: the block steps, proven for rounding to nearest,
 // stand aside.
 TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
-    const int32_t k = static_cast<int32_t>(kVectorFrom1) + 64 * 100 + 5;
-    for (const SeriesKernel kernel : kernels()) {
-        for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-            ASSERT_EQ(std::fesetround(direction), 0);
-            const Extended fast1 = quadsum::FastSeries1Sum(k, kernel);
-            const Extended plain1 = quadsum::Series1Sum(k);
-            const Extended fast2 = quadsum::FastSeries2Sum(k, kernel);
-            const Extended plain2 = quadsum::Series2Sum(k);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_EQ(extendedBits(fast1), extendedBits(plain1)) << kernelName(kernel) << ", direction " << direction;
-            EXPECT_EQ(extendedBits(fast2), extendedBits(plain2)) << kernelName(kernel) << ", direction " << direction;
+    const int32_t k = static_cast<int32_t>(kVectorFrom2) + 64 * 100 + 5;  // divided blocks in series 1, chained in 2
+    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(direction), 0);
+        const Extended plain1 = quadsum::Series1Sum(k);
+        const Extended plain2 = quadsum::Series2Sum(k);
+        std::vector<Extended> fast;
+        for (const SeriesKernel kernel : perftest::blockKernels()) {
+            fast.push_back(quadsum::FastSeries1Sum(k, kernel));
+            fast.push_back(quadsum::FastSeries2Sum(k, kernel));
+        }
+        std::fesetround(FE_TONEAREST);
+        for (size_t i = 0; i < fast.size(); ++i) {
+            EXPECT_EQ(extendedBits(fast[i]), extendedBits(i % 2 == 0 ? plain1 : plain2))
+                << kernelName(perftest::blockKernels()[i / 2]) << ", series " << i % 2 + 1 << ", direction " << direction;
         }
     }
 }

@@ -56,6 +56,10 @@ std::vector<Case> cases() {
         list.push_back({"series 1", fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
                         quadsumLimit});
     }
+    for (const int64_t n : {int64_t{1} << 13, int64_t{1} << 18}) {
+        list.push_back({"series 1, divided", fastsum::DividedChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
+                        0.5 - 0x1p-10});
+    }
     for (const int64_t n : {int64_t{1} << 20, int64_t{1} << 27, (int64_t{1} << 31) - 64 * 20}) {
         list.push_back({"series 2", fastsum::SquaredReciprocalChains(n), n, 1, true, 64, quadsumLimit});
     }
@@ -65,6 +69,13 @@ std::vector<Case> cases() {
                 list.push_back({"harmonic", fastsum::ReciprocalChains(i, direction, std::ldexp(1.0, e)), i, direction,
                                 false, e, divergoLimit});
             }
+        }
+    }
+    // Divisions for the small terms, where Newton chains would drift.
+    for (const int64_t i : {int64_t{200}, int64_t{5000}, int64_t{1} << 22}) {
+        for (const int direction : {1, -1}) {
+            list.push_back({"harmonic, divided", fastsum::DividedChains(i + 64 * 20, direction, 0x1p50),
+                            i + 64 * 20, direction, false, 50, divergoLimit});
         }
     }
     return list;
