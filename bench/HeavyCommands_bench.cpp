@@ -86,8 +86,8 @@ std::pair<int32_t, float> plainStagnationRun() {
     for (;;) {
         ++i;
         const float previous = sum;
-        const long double term = 1.0L / static_cast<long double>(i);
-        sum = static_cast<float>(term + previous);
+        const ext::Extended term = ext::Extended(1) / ext::Extended(i);
+        sum = (term + previous).roundedToSingle();
         if (sum == previous) break;
     }
     return {i, sum};
@@ -113,7 +113,7 @@ std::vector<std::string> plainTable(int rows, double n, bool timesThousand) {
         const double v = ext::toDouble(eulerlim::EulerTerm(n));
         texts.push_back(FormatGeneral(n));
         texts.push_back(FormatGeneral(v));
-        n = ext::toDouble(timesThousand ? ext::mul(1000.0L, n) : ext::add(n, 3e16L));
+        n = ext::toDouble(timesThousand ? ext::mul(1000, n) : ext::add(n, 30000000000000000LL));
     }
     return texts;
 }

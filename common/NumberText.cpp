@@ -1,8 +1,6 @@
 #include "common/NumberText.h"
 
 #include <atomic>
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -46,19 +44,39 @@ constexpr uint64_t kPow10U64[20] = {
 };
 
 // 10^n as extended values. 10^n = 5^n * 2^n and 5^27 < 2^64, so every entry
-// up to 10^27 is exact; 10^28 .. 10^35 are the nearest extended values (the
-// compiler rounds decimal literals to nearest).
+// up to 10^27 is exact: 5^n normalised to a 64-bit significand, with the
+// binary exponent n plus the shift. 10^28 .. 10^35 are the nearest extended
+// values (ties to even), their fields worked out with exact integer
+// arithmetic; the FormatFixed tests near 10^28 and 10^31 depend on them.
 constexpr int kMaxExactPow10 = 27;
+
+constexpr Extended exactPow10(int n) {
+    uint64_t five = 1;
+    for (int i = 0; i < n; ++i) five *= 5;
+    const int shift = __builtin_clzll(five);
+    return ext::fromBits(static_cast<uint16_t>(ext::kExponentBias + n + 63 - shift), five << shift);
+}
+
 constexpr Extended kPow10Ext[36] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,
-    1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L,
-    1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L,
-    1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L, 1e33L, 1e34L, 1e35L,
+    exactPow10(0),  exactPow10(1),  exactPow10(2),  exactPow10(3),  exactPow10(4),
+    exactPow10(5),  exactPow10(6),  exactPow10(7),  exactPow10(8),  exactPow10(9),
+    exactPow10(10), exactPow10(11), exactPow10(12), exactPow10(13), exactPow10(14),
+    exactPow10(15), exactPow10(16), exactPow10(17), exactPow10(18), exactPow10(19),
+    exactPow10(20), exactPow10(21), exactPow10(22), exactPow10(23), exactPow10(24),
+    exactPow10(25), exactPow10(26), exactPow10(27),
+    ext::fromBits(0x405C, 0x813F3978F8940984ull),  // 10^28
+    ext::fromBits(0x405F, 0xA18F07D736B90BE5ull),  // 10^29
+    ext::fromBits(0x4062, 0xC9F2C9CD04674EDFull),  // 10^30
+    ext::fromBits(0x4065, 0xFC6F7C4045812296ull),  // 10^31
+    ext::fromBits(0x4069, 0x9DC5ADA82B70B59Eull),  // 10^32
+    ext::fromBits(0x406C, 0xC5371912364CE305ull),  // 10^33
+    ext::fromBits(0x406F, 0xF684DF56C3E01BC7ull),  // 10^34
+    ext::fromBits(0x4073, 0x9A130B963A6C115Cull),  // 10^35
 };
-static_assert(kPow10Ext[kMaxExactPow10] ==
-                  static_cast<Extended>(7450580596923828125ULL) * 134217728.0L,
-              "10^27 must be the exact product 5^27 * 2^27");
-static_assert(kPow10Ext[19] == static_cast<Extended>(kPow10U64[19]));
+
+// The unsigned integer value of an integral extended value below 2^63 (the
+// scaled values below stay under 2 * 10^18).
+uint64_t toUnsigned(Extended integral) { return static_cast<uint64_t>(integral.truncatedToInt64()); }
 
 // ---------------------------------------------------------------------------
 // The parts of an 80-bit value, read from its encoding
@@ -83,13 +101,8 @@ struct Parts {
 //                          (integer bit clear) is an invalid operand, treated
 //                          as not a number.
 Parts decompose(Extended v) {
-    static_assert(sizeof(Extended) >= 10);
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &v, sizeof bytes);
-    uint64_t significand;
-    uint16_t signExponent;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&signExponent, bytes + 8, 2);
+    const uint64_t significand = v.significand();
+    const uint16_t signExponent = v.signAndExponent();
 
     Parts p;
     p.negative = (signExponent & 0x8000u) != 0;
@@ -112,7 +125,7 @@ Parts decompose(Extended v) {
 // |v| rebuilt from its parts (exact: a 64-bit integer scaled by a power of
 // two that stays in the normal range).
 Extended magnitude(const Parts& p) {
-    return std::ldexp(static_cast<Extended>(p.significand), p.exponent - 63);
+    return ext::scale(Extended(p.significand), p.exponent - 63);
 }
 
 // floor(19728 * k / 65536): 19728/65536 stands for log10 2. |k| <= 16383, so
@@ -291,7 +304,7 @@ Extended scaleExactly(uint64_t significand, int binaryScale, int decimalScale) {
         kept >>= 1;
         ++exponent;
     }
-    return std::ldexp(static_cast<Extended>(static_cast<uint64_t>(kept)), exponent);
+    return ext::scale(Extended(static_cast<uint64_t>(kept)), exponent);
 }
 
 // X = |v| * 10^t, one extended operation rounded to a 64-bit significand,
@@ -308,7 +321,7 @@ uint64_t scaleToInteger(const Parts& p, int t) {
     } else {
         scaled = scaleExactly(p.significand, p.exponent - 63, t);
     }
-    return static_cast<uint64_t>(ext::roundToIntegral(scaled));
+    return toUnsigned(ext::roundToIntegral(scaled));
 }
 
 // The 18-digit decimal intermediate of a normal value:
@@ -330,7 +343,7 @@ Decimal18 toDecimal18(const Parts& p) {
     // The estimate is often one too low: X has 19 digits. Divide by ten, again
     // one extended division and a rounding to an integer, ties to even.
     if (x >= kPow10U64[18]) {
-        x = static_cast<uint64_t>(ext::roundToIntegral(static_cast<Extended>(x) / 10.0L));
+        x = toUnsigned(ext::roundToIntegral(Extended(x) / Extended(10)));
         ++e;
     }
     return {x, e};
@@ -413,7 +426,7 @@ std::string formatFixedExponent(const Parts& p, int width) {
 // FormatGeneral
 // ---------------------------------------------------------------------------
 
-std::string FormatGeneral(long double value) {
+std::string FormatGeneral(Extended value) {
     const Parts p = decompose(value);
     switch (p.kind) {
         case Kind::Zero:
@@ -480,7 +493,7 @@ std::string FormatGeneral(long double value) {
 // FormatFixed
 // ---------------------------------------------------------------------------
 
-std::string FormatFixed(long double value, int32_t width, int32_t decimals) {
+std::string FormatFixed(Extended value, int32_t width, int32_t decimals) {
     width = width < 0 ? 0 : (width > kMaxWidth ? kMaxWidth : width);
     const int p = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
 
@@ -511,15 +524,15 @@ std::string FormatFixed(long double value, int32_t width, int32_t decimals) {
             // (a second rounding).
             int f = decimalExponentEstimate(parts.exponent);
             reduced = reduced / kPow10Ext[f];
-            if (reduced >= 16.0L) {
-                reduced = reduced / 10.0L;
+            if (reduced >= 16) {
+                reduced = reduced / Extended(10);
                 ++f;
             }
             held = 17 - f;
         }
         // One extended multiplication, then to an integer, ties to even.
         // reduced < 16, so I < 1.6 * 10^18.
-        intermediate = static_cast<uint64_t>(ext::roundToIntegral(reduced * kPow10Ext[17]));
+        intermediate = toUnsigned(ext::roundToIntegral(reduced * kPow10Ext[17]));
     }
 
     std::string text;

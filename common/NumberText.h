@@ -13,11 +13,11 @@
 
 // At most 15 significant digits, the shortest form; fixed notation for
 // rounded magnitudes from 0.0001 below 10^15, exponent notation otherwise.
-std::string FormatGeneral(long double value);
+std::string FormatGeneral(ext::Extended value);
 
 // Exactly `decimals` decimals after a ".", padded on the left with blanks to
 // at least `width` characters (width capped at 255, decimals at 216).
-std::string FormatFixed(long double value, int32_t width, int32_t decimals);
+std::string FormatFixed(ext::Extended value, int32_t width, int32_t decimals);
 
 // Plain decimal digits with a leading "-" for a negative value.
 std::string FormatInteger(int32_t value);

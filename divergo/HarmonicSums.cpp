@@ -9,7 +9,7 @@ namespace divergo {
 // stops near 15.4 and the double sums stay below 23 for any 32-bit n. So the
 // loops use plain extended arithmetic, without the checked operations.
 //
-// The roundings are the point of both computations. `1.0L / i` is one
+// The roundings are the point of both computations. `Extended(1) / i` is one
 // extended division; `term + sum` widens the stored sum exactly and adds in
 // extended; the cast stores the result into a float or double variable,
 // which on x86-64 lives in an SSE register, so it is rounded to that format
@@ -25,8 +25,8 @@ StagnationState StagnationRun(const StagnationReport& report) {
     for (;;) {
         ++i;
         const float previous = sum;
-        const ext::Extended term = 1.0L / static_cast<ext::Extended>(i);
-        sum = static_cast<float>(term + previous);
+        const ext::Extended term = ext::Extended(1) / ext::Extended(i);
+        sum = (term + previous).roundedToSingle();
         if (++sinceReport == kReportInterval) {
             sinceReport = 0;
             if (report) report(StagnationState{i, sum});
@@ -52,8 +52,8 @@ namespace {
 // One step of the order-of-summation loops: the term 1/i and the addition in
 // extended, the result rounded to double.
 inline double addTerm(double sum, int64_t i) {
-    const ext::Extended term = 1.0L / static_cast<ext::Extended>(i);
-    return static_cast<double>(term + sum);
+    const ext::Extended term = ext::Extended(1) / ext::Extended(i);
+    return (term + sum).roundedToDouble();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "eulerlim/AxisTicks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "common/Extended.h"
@@ -28,7 +27,7 @@ int64_t indexEstimate(double value, double step) {
     const ext::Extended q = static_cast<ext::Extended>(value) / step;
     if (!(q > kMinIndex)) return kMinIndex;
     if (!(q < kMaxIndex)) return kMaxIndex;
-    return static_cast<int64_t>(std::floor(q));
+    return ext::floor(q).truncatedToInt64();
 }
 
 }  // namespace
@@ -40,7 +39,7 @@ void FindTickStep(double From, double To, double& Step, int32_t& Power) {
     for (;;) {
         const ext::Extended quotient = ext::div(span, Step);
         // Comparing a NaN (an end that is NaN) is an invalid operation.
-        if (std::isnan(quotient)) ext::raiseInvalidOp();
+        if (ext::isNaN(quotient)) ext::raiseInvalidOp();
         if (quotient >= 3) break;
         Step = ext::toDouble(ext::mul(ext::kOneTenth, Step));
         --Power;

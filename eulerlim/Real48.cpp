@@ -1,7 +1,5 @@
 #include "eulerlim/Real48.h"
 
-#include <cmath>
-#include <cstring>
 
 namespace eulerlim {
 
@@ -20,11 +18,9 @@ struct ExtendedFields {
 };
 
 ExtendedFields fieldsOf(ext::Extended value) {
-    unsigned char raw[sizeof(ext::Extended)];
-    std::memcpy(raw, &value, sizeof raw);
     ExtendedFields f;
-    std::memcpy(&f.significand, raw, 8);
-    const uint16_t signAndExponent = static_cast<uint16_t>(raw[8] | (raw[9] << 8));
+    f.significand = value.significand();
+    const uint16_t signAndExponent = value.signAndExponent();
     f.exponent = signAndExponent & 0x7fff;
     f.negative = (signAndExponent & 0x8000) != 0;
     return f;
@@ -61,19 +57,19 @@ Real48 Real48::fromExtended(ext::Extended value) {
 }
 
 ext::Extended Real48::toExtended() const {
-    if (bytes_[0] == 0) return 0.0L;
+    if (bytes_[0] == 0) return 0;
     uint64_t fraction = bytes_[5] & 0x7f;
     for (int i = 3; i >= 0; --i) fraction = (fraction << 8) | bytes_[1 + i];
     const uint64_t significand = (uint64_t{1} << kFractionBits) | fraction;
     // A 40-bit integer times a power of two within range: exact.
     const ext::Extended magnitude =
-        std::ldexp(static_cast<ext::Extended>(significand), bytes_[0] - kReal48Bias - kFractionBits);
+        ext::scale(ext::Extended(significand), bytes_[0] - kReal48Bias - kFractionBits);
     return (bytes_[5] & 0x80) ? -magnitude : magnitude;
 }
 
 double Real48::toDouble() const {
     // Every 48-bit real is a double: 40 significant bits, exponents -128..126.
-    return static_cast<double>(toExtended());
+    return toExtended().roundedToDouble();
 }
 
 }  // namespace eulerlim

@@ -115,7 +115,7 @@ void TForm1::Button1Click() {
     plot->SetWorld(plot->XMin, plot->XMax, plot->YMin, plot->YMax);
     plot->DrawAxisX(1e18, plot->XMax, 0, 0, 0, 0);
     plot->DrawAxisY(0, 10, 1e18, 0, 0, 0);
-    FillEulerPoints(Real48::fromExtended(1e18L), 5e16L, 798, plot->Points);
+    FillEulerPoints(Real48::fromExtended(1000000000000000000LL), 50000000000000000LL, 798, plot->Points);
     plot->DrawCurve(std::span<const TPlotPoint, 801>(plot->Points.data(), 801), 798, 200, 0, 0);
 
     // The curves went straight into the bitmap rows: show them.

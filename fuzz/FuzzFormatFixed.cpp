@@ -3,7 +3,6 @@
 // decimals are exactly those asked for, and the text reads back as the value
 // to within half a unit of its last decimal (and the precision of the
 // 17-digit intermediate).
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,13 +10,13 @@
 #include <string>
 
 #include "common/NumberText.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 18) return 0;
-    long double value = 0;
+    const ext::Extended value = fuzzsupport::extendedFromBytes(data);
     int32_t width = 0;
     int32_t decimals = 0;
-    std::memcpy(&value, data, 10);
     std::memcpy(&width, data + 10, 4);
     std::memcpy(&decimals, data + 14, 4);
     // Most of the interesting widths and decimals are small; keep half of
@@ -39,31 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool exponentForm = text.find('E') != std::string::npos;
     if (first > (exponentForm ? 1u : 0u) && text.size() != minLength) std::abort();
 
-    if (std::isnan(value)) {
+    if (fuzzsupport::isNotANumber(value)) {
         if (body != "Nan") std::abort();
         return 0;
     }
-    if (std::isinf(value)) {
+    if (ext::isInf(value)) {
         if (body != (value > 0 ? "+Inf" : "-Inf")) std::abort();
         return 0;
     }
 
-    const long double magnitude = std::fabs(value);
-    char* end = nullptr;
-    const long double back = std::strtold(body.c_str(), &end);  // the fuzzer runs in the C locale
-    if (end != body.c_str() + body.size()) std::abort();
-    if (magnitude >= 0x1p120L) {
-        // Exponent form: at least two significant digits.
-        // The text may lie above the largest extended value, so it is
-        // compared as mantissa and decimal exponent.
+    const fuzzsupport::Exact magnitude(ext::abs(value));
+    fuzzsupport::Exact back(body);  // anything not read aborts
+    if (ext::abs(value) >= ext::scale(1, 120)) {
+        // Exponent form: at least two significant digits, compared in
+        // logarithms (the text may lie above the largest extended value).
         const size_t e = body.find('E');
         if (e == std::string::npos || body.size() != e + 6) std::abort();
-        const long double mantissa = std::strtold(body.substr(0, e).c_str(), nullptr);
-        const int exponent = std::atoi(body.c_str() + e + 1);
-        if ((mantissa < 0) != static_cast<bool>(std::signbit(value))) std::abort();
-        const long double logError =
-            std::log10(std::fabs(mantissa)) + exponent - std::log10(magnitude);
-        if (std::fabs(logError) > 0.0212L) std::abort();  // log10(1.05)
+        if (back.negative() != ext::signBit(value)) std::abort();
+        const double logError = back.log10() - magnitude.log10();
+        if (logError > 0.0212 || logError < -0.0212) std::abort();  // log10(1.05)
         return 0;
     }
 
@@ -74,12 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (point == std::string::npos || body.size() - point - 1 != static_cast<size_t>(p)) {
         std::abort();
     }
-    if ((body[0] == '-') != static_cast<bool>(std::signbit(value))) std::abort();
+    if ((body[0] == '-') != ext::signBit(value)) std::abort();
     const size_t digits = body[0] == '-' ? 1 : 0;
     if (body[digits] == '0' && digits + 1 < body.size() && body[digits + 1] != '.') std::abort();
 
-    const long double tolerance =
-        0.5L * std::pow(10.0L, -p) + (magnitude + 1) * 1.2e-17L + magnitude * 1e-18L;
-    if (std::fabs(std::fabs(back) - magnitude) > tolerance) std::abort();
+    // 0.5 * 10^-p + (|v| + 1) * 1.2e-17 + |v| * 1e-18
+    fuzzsupport::Exact tolerance, term;
+    tolerance.setPowerOfTen(-p);
+    tolerance.multiply(0.5);
+    term.assign(magnitude);
+    term.addDouble(1);
+    term.multiply(1.2e-17);
+    tolerance.add(term);
+    term.assign(magnitude);
+    term.multiply(1e-18);
+    tolerance.add(term);
+    back.makeAbsolute();
+    back.subtract(magnitude);
+    if (back.exceedsInMagnitude(tolerance)) std::abort();
     return 0;
 }

@@ -1,43 +1,26 @@
 // Fuzzes FormatGeneral over every 80-bit pattern: the text holds only the
 // characters of the form, and read back it lies within half a unit of the
 // 15th significant digit of the value.
-#include <cfloat>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "common/NumberText.h"
-
-namespace {
-
-long double readBack(std::string text, char separator) {
-    for (char& c : text) {
-        if (c == separator) c = '.';
-    }
-    char* end = nullptr;
-    const long double value = std::strtold(text.c_str(), &end);  // the fuzzer runs in the C locale
-    if (end != text.c_str() + text.size()) std::abort();
-    return value;
-}
-
-}  // namespace
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 11) return 0;
-    long double value = 0;
-    std::memcpy(&value, data, 10);
+    const ext::Extended value = fuzzsupport::extendedFromBytes(data);
     const char separator = (data[10] & 1) ? ',' : '.';
     SetDecimalSeparator(separator);
 
     const std::string text = FormatGeneral(value);
-    if (std::isnan(value)) {
+    if (fuzzsupport::isNotANumber(value)) {
         if (text != "NAN") std::abort();
         return 0;
     }
-    if (std::isinf(value)) {
+    if (ext::isInf(value)) {
         if (text != "INF") std::abort();
         return 0;
     }
@@ -47,29 +30,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (text.back() == separator) std::abort();
 
-    const long double magnitude = std::fabs(value);
-    uint16_t exponentField;
-    std::memcpy(&exponentField, data + 8, 2);
-    if (magnitude < LDBL_MIN || (exponentField & 0x7fff) == 0) {
+    if ((value.signAndExponent() & ext::kExponentMask) == 0) {
         // Zero, and every pattern with a zero exponent field (denormals and
         // pseudo-denormals) lies below the normal range.
         if (text != "0") std::abort();
         return 0;
     }
-    const long double back = readBack(text, separator);
-    if (std::signbit(back) != std::signbit(value)) std::abort();
+    std::string decimal = text;
+    for (char& c : decimal) {
+        if (c == separator) c = '.';
+    }
+    fuzzsupport::Exact back(decimal);
+    if ((text[0] == '-') != ext::signBit(value)) std::abort();
     // Half a unit of the 15th digit, with a little room for the rounded
     // 18-digit intermediate; values far beyond the programs' range are scaled
     // in several rounded steps and may be off by one unit of the 15th digit.
-    const long double digitPower = std::floor(std::log10(magnitude)) + 1;
-    const bool inRange = magnitude > 1e-10L && magnitude < 1e45L;
-    const long double unit = std::pow(10.0L, digitPower - 15);
-    const long double tolerance = (inRange ? 0.5006L : 1.01L) * unit;
-    if (std::isinf(back)) {
-        // Rounded up past the largest extended value: compare in logarithms.
-        if (std::fabs(std::log10(std::fabs(value)) - 4932.0754883L) > 1e-14L) std::abort();
-    } else if (std::fabs(back - value) > tolerance) {
-        std::abort();
-    }
+    const fuzzsupport::Exact exact(value);
+    const fuzzsupport::Exact magnitude(ext::abs(value));
+    const long digits = magnitude.decimalExponent() + 1;  // 10^(digits-1) <= |v| < 10^digits
+    const bool inRange = magnitude.above(1e-10) && !magnitude.above(1e45);
+    fuzzsupport::Exact tolerance;
+    tolerance.setPowerOfTen(digits - 15);
+    tolerance.multiply(inRange ? 0.5006 : 1.01);
+    back.subtract(exact);
+    if (back.exceedsInMagnitude(tolerance)) std::abort();
     return 0;
 }

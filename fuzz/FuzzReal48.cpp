@@ -14,7 +14,6 @@
 //
 // Widening: exact, equal to the value the six bytes stand for, and narrowing
 // it back gives the same bytes (all zero for a zero exponent byte).
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,15 +21,20 @@
 
 #include "common/Exceptions.h"
 #include "eulerlim/Real48.h"
+#include "fuzz/FuzzSupport.h"
 
 using eulerlim::Real48;
+using ext::Extended;
 
 namespace {
 
 // Largest 48-bit real (2 - 2^-39) * 2^126, and the bounds at which rounding
 // to 40 bits, ties away from zero, leaves the range.
-const long double kOverflowFrom = std::ldexp(2.0L - std::ldexp(1.0L, -40), 126);
-const long double kZeroBelow = std::ldexp(2.0L - std::ldexp(1.0L, -40), -129);
+const Extended kOverflowFrom = ext::scale(Extended(2) - ext::scale(1, -40), 126);
+const Extended kZeroBelow = ext::scale(Extended(2) - ext::scale(1, -40), -129);
+
+// k with 2^k <= |x| < 2^(k+1), for a normal x.
+int binaryExponent(Extended x) { return (x.signAndExponent() & ext::kExponentMask) - ext::kExponentBias; }
 
 bool allZero(const Real48::Bytes& b) {
     for (uint8_t byte : b) {
@@ -40,27 +44,27 @@ bool allZero(const Real48::Bytes& b) {
 }
 
 // The value the six bytes stand for, from the layout alone.
-long double valueOf(const Real48::Bytes& b) {
-    if (b[0] == 0) return 0.0L;
+Extended valueOf(const Real48::Bytes& b) {
+    if (b[0] == 0) return 0;
     uint64_t fraction = 0;
     for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | (i == 5 ? (b[i] & 0x7f) : b[i]);
-    const long double magnitude =
-        std::ldexp(static_cast<long double>((uint64_t{1} << 39) | fraction), b[0] - 129 - 39);
+    const Extended magnitude = ext::scale(Extended((uint64_t{1} << 39) | fraction), b[0] - 129 - 39);
     return (b[5] & 0x80) ? -magnitude : magnitude;
 }
 
 // x rounded to a 40-bit significand, ties away from zero, for a normal x
 // inside the range: the significand scaled to [2^39, 2^40) holds at most 24
 // fraction bits, so adding one half and cutting the fraction are exact.
-long double roundedTo40Bits(long double x) {
-    const long double magnitude = std::fabs(x);
-    const int e = std::ilogb(magnitude);
-    const long double scaled = std::ldexp(magnitude, 39 - e);
-    const long double rounded = std::floor(scaled + 0.5L);
-    return std::copysign(std::ldexp(rounded, e - 39), x);
+Extended roundedTo40Bits(Extended x) {
+    const Extended magnitude = ext::abs(x);
+    const int e = binaryExponent(magnitude);
+    const Extended scaled = ext::scale(magnitude, 39 - e);
+    const Extended rounded = ext::floor(scaled + 0.5);
+    const Extended r = ext::scale(rounded, e - 39);
+    return ext::signBit(x) ? -r : r;
 }
 
-void checkNarrowing(long double x, const Real48::Bytes& before) {
+void checkNarrowing(Extended x, const Real48::Bytes& before) {
     Real48 destination(before);
     bool overflow = false;
     try {
@@ -69,8 +73,8 @@ void checkNarrowing(long double x, const Real48::Bytes& before) {
         overflow = true;
     }
 
-    const long double magnitude = std::fabs(x);
-    const bool outOfRange = !std::isfinite(x) || magnitude >= kOverflowFrom;
+    const Extended magnitude = ext::abs(x);
+    const bool outOfRange = !ext::isFinite(x) || magnitude >= kOverflowFrom;
     if (overflow != outOfRange) std::abort();
     if (overflow) {
         if (destination.bytes() != before) std::abort();
@@ -83,29 +87,29 @@ void checkNarrowing(long double x, const Real48::Bytes& before) {
         return;
     }
     if (bytes[0] == 0) std::abort();
-    if (((bytes[5] & 0x80) != 0) != std::signbit(x)) std::abort();
+    if (((bytes[5] & 0x80) != 0) != ext::signBit(x)) std::abort();
 
-    const long double widened = destination.toExtended();
+    const Extended widened = destination.toExtended();
     // Within half a unit of the 40-bit significand (of the binade of x, or
     // of the next one up when the rounding carried into it).
-    const long double unit = std::ldexp(1.0L, std::ilogb(magnitude) - 39);
-    const long double error = std::fabs(widened - x);  // exact: the two are close
+    const Extended unit = ext::scale(1, binaryExponent(magnitude) - 39);
+    const Extended error = ext::abs(widened - x);  // exact: the two are close
     if (error > unit / 2) std::abort();
-    if (error == unit / 2 && std::fabs(widened) < magnitude) std::abort();  // ties away
+    if (error == unit / 2 && ext::abs(widened) < magnitude) std::abort();  // ties away
     if (widened != roundedTo40Bits(x)) std::abort();
 
-    if (static_cast<long double>(destination.toDouble()) != widened) std::abort();
+    if (Extended(destination.toDouble()) != widened) std::abort();
     if (Real48::fromExtended(widened) != destination) std::abort();
 }
 
 void checkWidening(const Real48::Bytes& bytes) {
     const Real48 value(bytes);
-    const long double widened = value.toExtended();
+    const Extended widened = value.toExtended();
     if (bytes[0] == 0) {
-        if (widened != 0 || std::signbit(widened)) std::abort();
+        if (widened != 0 || ext::signBit(widened)) std::abort();
     }
     if (widened != valueOf(bytes)) std::abort();
-    if (static_cast<long double>(value.toDouble()) != widened) std::abort();
+    if (Extended(value.toDouble()) != widened) std::abort();
 
     const Real48 back = Real48::fromExtended(widened);
     if (bytes[0] == 0 ? !allZero(back.bytes()) : back.bytes() != bytes) std::abort();
@@ -119,16 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(bytes.data(), data + 10, 6);
     checkWidening(bytes);
 
-    uint64_t significand;
-    uint16_t signAndExponent;
-    std::memcpy(&significand, data, 8);
-    std::memcpy(&signAndExponent, data + 8, 2);
+    const Extended x = fuzzsupport::extendedFromBytes(data);
     // A non-zero exponent field without the explicit integer bit (unnormals,
     // pseudo-infinities, pseudo-NaNs) is no value that arithmetic produces;
     // the x87 refuses such operands.
-    if ((signAndExponent & 0x7fff) != 0 && (significand >> 63) == 0) return 0;
-    long double x = 0;
-    std::memcpy(&x, data, 10);
+    if ((x.signAndExponent() & ext::kExponentMask) != 0 && (x.significand() >> 63) == 0) return 0;
     checkNarrowing(x, bytes);
     return 0;
 }

@@ -40,22 +40,22 @@ void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
     // ReferenceSums in every bit; series 4 ends by k = 1037 at the latest.
     ext::Extended s = FastSeries1Sum(k);
     sink(Field::Edit1, ResultText(s));
-    s = ext::mul(4.0L, s);
+    s = ext::mul(4, s);
     sink(Field::EditS1, ResultText(s));
 
     s = FastSeries2Sum(k);
     sink(Field::Edit2, ResultText(s));
-    s = ext::sqrt(ext::mul(12.0L, s));
+    s = ext::sqrt(ext::mul(12, s));
     sink(Field::EditS2, ResultText(s));
 
     s = FastSeries3Sum(k);
     sink(Field::Edit3, ResultText(s));
-    s = CubeRoot(ext::mul(32.0L, s));
+    s = CubeRoot(ext::mul(32, s));
     sink(Field::EditS3, ResultText(s));
 
     s = Series4Sum(k);
     sink(Field::Edit4, ResultText(s));
-    s = ext::mul(4.0L, s);
+    s = ext::mul(4, s);
     sink(Field::EditS4, ResultText(s));
 
     sink(Field::EditPi, ResultText(ext::kPi));

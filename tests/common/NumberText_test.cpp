@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>  // before mpfr.h, for its uintmax_t functions
+#include <mpfr.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -15,8 +17,19 @@
 
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+using ext::Extended;
+
+const Extended kInf = ext::kInfinity;
+const Extended kNaN = ext::kNaN;
+
+// The smallest and largest normal values, the smallest subnormal.
+const Extended kSmallestNormal = ext::fromBits(0x0001, 0x8000000000000000ULL);
+const Extended kLargest = ext::kLargest;
+const Extended kSmallestSubnormal = ext::fromBits(0x0000, 1);
+
+// significand * 2^exponent, exact for a result in the normal range: the
+// tables write their 64-bit values this way.
+Extended binary(uint64_t significand, int exponent) { return ext::scale(Extended(significand), exponent); }
 
 // Puts the process-wide separator back, whatever a test set.
 class SeparatorGuard {
@@ -35,26 +48,70 @@ std::string withSeparator(std::string text, char separator) {
     return text;
 }
 
-// Reads a text back in the C locale (the test process never changes it).
-// Only the tests do this; the formatting itself uses no library conversion.
-long double readBack(const std::string& text) {
-    char* end = nullptr;
-    const long double r = std::strtold(text.c_str(), &end);
-    EXPECT_EQ(*end, '\0') << "not read to the end: \"" << text << '"';
-    return r;
-}
+// Texts read back and their tolerances, in MPFR numbers of 256 bits: far
+// more than the digits the tolerances are about, and independent of the
+// extended arithmetic under test.
+class Exact {
+public:
+    Exact() { mpfr_init2(v_, 256); mpfr_set_zero(v_, 1); }
+    ~Exact() { mpfr_clear(v_); }
+    Exact(const Exact&) = delete;
+    Exact& operator=(const Exact&) = delete;
 
-// 10^n, close enough for a tolerance (subnormal for the smallest n).
-long double tenToThe(int n) { return std::pow(10.0L, static_cast<long double>(n)); }
+    // The value of a finite extended value, exactly.
+    explicit Exact(Extended x) : Exact() {
+        const int field = x.signAndExponent() & ext::kExponentMask;
+        const long power = (field == 0 ? 1 : field) - ext::kExponentBias - 63;
+        mpfr_set_uj_2exp(v_, x.significand(), power, MPFR_RNDN);
+        if (ext::signBit(x)) mpfr_neg(v_, v_, MPFR_RNDN);
+    }
 
-// An 80-bit value from its encoding: sign+exponent field and significand.
-long double fromBits(uint16_t signExponent, uint64_t significand) {
-    long double v = 0;
-    unsigned char bytes[sizeof v] = {};
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &signExponent, 2);
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
+    // A decimal text (with "." as its point), read to the end.
+    explicit Exact(const std::string& text) : Exact() {
+        char* end = nullptr;
+        mpfr_strtofr(v_, text.c_str(), &end, 10, MPFR_RNDN);
+        EXPECT_EQ(*end, '\0') << "not read to the end: \"" << text << '"';
+    }
+
+    static void powerOfTen(Exact& r, int n) {
+        mpfr_set_ui(r.v_, 10, MPFR_RNDN);
+        mpfr_pow_si(r.v_, r.v_, n, MPFR_RNDN);
+    }
+
+    // The extended value nearest to this one (normal range only).
+    Extended nearestExtended() const {
+        mpfr_t t;
+        mpfr_init2(t, 64);
+        mpfr_set(t, v_, MPFR_RNDN);
+        const long e = mpfr_get_exp(t);  // |t| = m * 2^e, 1/2 <= m < 1
+        mpfr_abs(t, t, MPFR_RNDN);
+        mpfr_mul_2si(t, t, 64 - e, MPFR_RNDN);
+        const uint64_t significand = mpfr_get_uj(t, MPFR_RNDN);
+        mpfr_clear(t);
+        const uint16_t sign = mpfr_signbit(v_) ? ext::kSignBit : 0;
+        return ext::fromBits(static_cast<uint16_t>(sign | (e - 1 + ext::kExponentBias)), significand);
+    }
+
+    mpfr_t v_;
+};
+
+// |text - value| <= tolerance, the tolerance given as
+// a * 10^m + b * 10^n (b may be zero).
+::testing::AssertionResult readsBackWithin(const std::string& text, Extended value, double a, int m,
+                                           double b = 0, int n = 0) {
+    Exact back(text);
+    const Exact exact(value);
+    mpfr_sub(back.v_, back.v_, exact.v_, MPFR_RNDN);
+    mpfr_abs(back.v_, back.v_, MPFR_RNDN);
+    Exact tolerance, second;
+    Exact::powerOfTen(tolerance, m);
+    mpfr_mul_d(tolerance.v_, tolerance.v_, a, MPFR_RNDN);
+    Exact::powerOfTen(second, n);
+    mpfr_mul_d(second.v_, second.v_, b, MPFR_RNDN);
+    mpfr_add(tolerance.v_, tolerance.v_, second.v_, MPFR_RNDN);
+    if (mpfr_cmp(back.v_, tolerance.v_) <= 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "value " << value.roundedToDouble() << " text " << text << " off by "
+                                         << mpfr_get_d(back.v_, MPFR_RNDN);
 }
 
 // ---------------------------------------------------------------------------
@@ -62,64 +119,64 @@ long double fromBits(uint16_t signExponent, uint64_t significand) {
 // ---------------------------------------------------------------------------
 
 struct GeneralCase {
-    long double value;
+    Extended value;
     const char* text;  // with "." as the separator
 };
 
 const GeneralCase kGeneralCases[] = {
-    {0.0L, "0"},
-    {10.0L, "10"},
-    {10000.0L, "10000"},
-    {-2.5L, "-2.5"},
+    {0.0, "0"},
+    {10.0, "10"},
+    {10000.0, "10000"},
+    {-2.5, "-2.5"},
     {123.456, "123.456"},
     {2.718281828459045, "2.71828182845905"},
     {1.0 / 3.0, "0.333333333333333"},
     {0.0001, "0.0001"},
     {0.00001, "1E-5"},
-    {999999999999999.0L, "999999999999999"},
-    {999999999999999.5L, "1E15"},
-    {1e15L, "1E15"},
-    {1e16L, "1E16"},
-    {2.5e20L, "2.5E20"},
+    {999999999999999.0, "999999999999999"},
+    {999999999999999.5, "1E15"},
+    {1e15, "1E15"},
+    {1e16, "1E16"},
+    {2.5e20, "2.5E20"},
     {1234567890123456789.0, "1.23456789012346E18"},
     // Half up at the 16th digit, not half to even.
-    {1.000000000000005L, "1.00000000000001"},
+    {ext::fromBits(0x3FFF, 0x800000000000B425ull) /* 1.000000000000005 */, "1.00000000000001"},
     // A carry through all 15 digits.
-    {9.9999999999999995L, "10"},
+    {ext::fromBits(0x4002, 0x9FFFFFFFFFFFFDC0ull) /* 9.9999999999999995 */, "10"},
     // The 16th digit is judged after the rounding to 18 digits: ...4997 rounds
     // to ...500 first, so the 15th digit goes up; ...4994 stays below.
-    {1.000000000000004997L, "1.00000000000001"},
-    {1.000000000000004994L, "1"},
+    {ext::fromBits(0x3FFF, 0x800000000000B409ull) /* 1.000000000000004997 */, "1.00000000000001"},
+    {ext::fromBits(0x3FFF, 0x800000000000B3EEull) /* 1.000000000000004994 */, "1"},
     // The 17th and 18th digits take no part.
-    {2.00000000000000499L, "2"},
+    {ext::fromBits(0x4000, 0x80000000000059E4ull) /* 2.00000000000000499 */, "2"},
     // Zero of either sign and values below the normal range.
-    {-0.0L, "0"},
-    {std::numeric_limits<long double>::denorm_min(), "0"},
-    {-std::numeric_limits<long double>::denorm_min(), "0"},
-    {LDBL_MIN / 2, "0"},
+    {-0.0, "0"},
+    {kSmallestSubnormal, "0"},
+    {-kSmallestSubnormal, "0"},
+    {ext::fromBits(0x0000, 0x4000000000000000ULL), "0"},  // half the smallest normal
     // Around the switch to the exponent form below 0.0001.
-    {0.0000999999999999994L, "9.99999999999994E-5"},
-    {0.000099999999999999951L, "0.0001"},
+    {ext::fromBits(0x3FF1, 0xD1B71758E21802FEull) /* 0.0000999999999999994 */, "9.99999999999994E-5"},
+    {ext::fromBits(0x3FF1, 0xD1B71758E219483Full) /* 0.000099999999999999951 */, "0.0001"},
     {0.001, "0.001"},
     {0.0012345, "0.0012345"},
-    {0.5L, "0.5"},
+    {0.5, "0.5"},
     {-1.5e-7, "-1.5E-7"},
     // Integer digits filled up with zeros; fraction only when digits remain.
-    {100.0L, "100"},
-    {1e14L, "100000000000000"},
-    {123456789.125L, "123456789.125"},
-    {-99999999999999.9L, "-99999999999999.9"},
-    {123456789012345678.0L, "1.23456789012346E17"},
-    {1.23456789012345e20L, "1.23456789012345E20"},
+    {100.0, "100"},
+    {1e14, "100000000000000"},
+    {123456789.125, "123456789.125"},
+    {ext::fromBits(0xC02D, 0xB5E620F47FFFCCCDull) /* -99999999999999.9 */, "-99999999999999.9"},
+    {Extended(123456789012345678LL), "1.23456789012346E17"},
+    {ext::fromBits(0x4041, 0xD629D3F025E58208ull) /* 1.23456789012345e20 */, "1.23456789012345E20"},
     // A single-precision value widened exactly.
     {0.1f, "0.100000001490116"},
     // Far outside the programs' range: powers of ten beyond 10^27.
-    {1e45L, "1E45"},
-    {1e100L, "1E100"},
-    {-1e-100L, "-1E-100"},
-    {1e-10L, "1E-10"},
-    {LDBL_MAX, "1.18973149535723E4932"},
-    {LDBL_MIN, "3.36210314311209E-4932"},
+    {ext::fromBits(0x4094, 0xB35DBF821AE4F38Cull) /* 1e45 */, "1E45"},
+    {ext::fromBits(0x414B, 0x924D692CA61BE758ull) /* 1e100 */, "1E100"},
+    {ext::fromBits(0xBEB2, 0xDFF9772470297EBDull) /* -1e-100 */, "-1E-100"},
+    {ext::fromBits(0x3FDD, 0xDBE6FECEBDEDD5BFull) /* 1e-10 */, "1E-10"},
+    {kLargest, "1.18973149535723E4932"},
+    {kSmallestNormal, "3.36210314311209E-4932"},
     {DBL_MAX, "1.79769313486232E308"},
     {DBL_MIN, "2.2250738585072E-308"},
     // Not finite.
@@ -134,38 +191,38 @@ const GeneralCase kGeneralCases[] = {
 // to even (a division done as a multiplication by a reciprocal, or a
 // truncation, shows here). Expected texts from exact rational arithmetic.
 const GeneralCase kGeneralNearTies[] = {
-    {0xa5e6c9cc40cae38dp+86L, "9.24931862944136E44"},
-    {0xf20e2042ff12c9adp+68L, "5.14794434369723E39"},
-    {0xb629716de94c6f5ap+52L, "5.9114912115335E34"},
-    {0xa2f061b413f84c7bp+25L, "3.93962306087243E26"},
-    {0xd8a8dd45336dce80p+5L, "4.99583084722084E20"},
-    {0xff6470133fa6e0dfp-6L, "2.87546206333082E17"},
-    {0x888706d395a4664bp-19L, "18764189561524.5"},
-    {0xf13dbe10d55b4636p-37L, "126479856.526045"},
-    {0xb74172181e690101p-47L, "93826.8913610471"},
-    {0x9adc621bb5dd5a65p-60L, "9.67880450081232"},
-    {0xaf0c4082b3d202bfp-77L, "8.34693238034113E-5"},
-    {0xee6024731956880cp-94L, "8.67205221500044E-10"},
-    {0x8e3b19d966c18716p-120L, "7.71035054259618E-18"},
-    {0xbf962925ca272e9bp+127L, "2.34884445686631E57"},
-    {0xcfd726d57e4c61ecp-403L, "7.24972528381346E-103"},
-    {0xc30cc211d182714dp+992L, "5.88275885100523E317"},
-    {0xb979993eee694428p-16283L, "2.84803765958342E-4883"},
-    {0x8070c80038da37b9p+16240L, "4.93754995795404E4907"},
+    {binary(0xa5e6c9cc40cae38d, 86), "9.24931862944136E44"},
+    {binary(0xf20e2042ff12c9ad, 68), "5.14794434369723E39"},
+    {binary(0xb629716de94c6f5a, 52), "5.9114912115335E34"},
+    {binary(0xa2f061b413f84c7b, 25), "3.93962306087243E26"},
+    {binary(0xd8a8dd45336dce80, 5), "4.99583084722084E20"},
+    {binary(0xff6470133fa6e0df, -6), "2.87546206333082E17"},
+    {binary(0x888706d395a4664b, -19), "18764189561524.5"},
+    {binary(0xf13dbe10d55b4636, -37), "126479856.526045"},
+    {binary(0xb74172181e690101, -47), "93826.8913610471"},
+    {binary(0x9adc621bb5dd5a65, -60), "9.67880450081232"},
+    {binary(0xaf0c4082b3d202bf, -77), "8.34693238034113E-5"},
+    {binary(0xee6024731956880c, -94), "8.67205221500044E-10"},
+    {binary(0x8e3b19d966c18716, -120), "7.71035054259618E-18"},
+    {binary(0xbf962925ca272e9b, 127), "2.34884445686631E57"},
+    {binary(0xcfd726d57e4c61ec, -403), "7.24972528381346E-103"},
+    {binary(0xc30cc211d182714d, 992), "5.88275885100523E317"},
+    {binary(0xb979993eee694428, -16283), "2.84803765958342E-4883"},
+    {binary(0x8070c80038da37b9, 16240), "4.93754995795404E4907"},
     // Beyond 10^27 the power is applied exactly: a rounded power (two
     // roundings) would change the 15th digit of these.
-    {0xda304c7a69264601p-97L, "9.92207182954269E-11"},
-    {0xf20e46f136554f0bp-108L, "5.37471778178321E-14"},
-    {0xaeb5fd8dfacbb256p-122L, "2.3677742192358E-18"},
-    {0x8ff31bf89a2e3404p+89L, "6.42036873388859E45"},
-    {0xacbb7f6ddc59defbp+98L, "3.94451101031125E48"},
-    {0x96aaff2a4bc94985p+111L, "2.81857874438663E52"},
+    {binary(0xda304c7a69264601, -97), "9.92207182954269E-11"},
+    {binary(0xf20e46f136554f0b, -108), "5.37471778178321E-14"},
+    {binary(0xaeb5fd8dfacbb256, -122), "2.3677742192358E-18"},
+    {binary(0x8ff31bf89a2e3404, 89), "6.42036873388859E45"},
+    {binary(0xacbb7f6ddc59defb, 98), "3.94451101031125E48"},
+    {binary(0x96aaff2a4bc94985, 111), "2.81857874438663E52"},
     // Tiny values whose first estimate gives 19 digits: the scaled value lies
     // just above ...4994.5 by less than half a unit of its 64-bit significand,
     // so it rounds up to ...4995 only when the bits beyond the significand
     // are taken into account; the division by ten then takes digit 16 to 5.
-    {0xdf804e728c17c728p-12813L, "1.28713816572506E-3838"},
-    {0xd2ee1a6d7a54ee74p-3651L, "1.32222123441656E-1080"},
+    {binary(0xdf804e728c17c728, -12813), "1.28713816572506E-3838"},
+    {binary(0xd2ee1a6d7a54ee74, -3651), "1.32222123441656E-1080"},
 };
 
 TEST(FormatGeneral, TableWithPointAndComma) {
@@ -174,7 +231,7 @@ TEST(FormatGeneral, TableWithPointAndComma) {
         SetDecimalSeparator(separator);
         for (const GeneralCase& c : kGeneralCases) {
             EXPECT_EQ(FormatGeneral(c.value), withSeparator(c.text, separator))
-                << "value " << static_cast<double>(c.value) << ", separator '" << separator
+                << "value " << c.value.roundedToDouble() << ", separator '" << separator
                 << "'";
         }
     }
@@ -182,7 +239,7 @@ TEST(FormatGeneral, TableWithPointAndComma) {
 
 TEST(FormatGeneral, NearTiesOfTheIntermediate) {
     for (const GeneralCase& c : kGeneralNearTies) {
-        EXPECT_EQ(FormatGeneral(c.value), c.text) << "value " << static_cast<double>(c.value);
+        EXPECT_EQ(FormatGeneral(c.value), c.text) << "value " << c.value.roundedToDouble();
         EXPECT_EQ(FormatGeneral(-c.value), std::string("-") + c.text);
     }
 }
@@ -196,15 +253,15 @@ TEST(FormatGeneral, SeparatorChangeAffectsLaterCallsOnly) {
     EXPECT_EQ(before, "2.71828182845905");
     EXPECT_EQ(FormatGeneral(2.718281828459045), "2,71828182845905");
     // FormatFixed keeps "." whatever the separator.
-    EXPECT_EQ(FormatFixed(0.5L, 12, 8), "  0.50000000");
+    EXPECT_EQ(FormatFixed(0.5, 12, 8), "  0.50000000");
 }
 
 // Invalid 80-bit encodings (which the x87 refuses as operands) and
 // pseudo-denormals still give a definite text.
 TEST(FormatGeneral, UnusualEncodings) {
-    const long double unnormal = fromBits(0x3FFF, 0x4000000000000000ULL);
-    const long double pseudoInfinity = fromBits(0x7FFF, 0);
-    const long double pseudoDenormal = fromBits(0x0000, 0x8000000000000001ULL);
+    const Extended unnormal = ext::fromBits(0x3FFF, 0x4000000000000000ULL);
+    const Extended pseudoInfinity = ext::fromBits(0x7FFF, 0);
+    const Extended pseudoDenormal = ext::fromBits(0x0000, 0x8000000000000001ULL);
     EXPECT_EQ(FormatGeneral(unnormal), "NAN");
     EXPECT_EQ(FormatGeneral(pseudoInfinity), "NAN");
     EXPECT_EQ(FormatGeneral(pseudoDenormal), "0");
@@ -267,15 +324,11 @@ GeneralParts checkGeneralForm(const std::string& text) {
 
 // The text read back lies within half a unit of the 15th digit of the value,
 // plus the few units of the 18th digit that the intermediate may carry.
-void expectGeneralReadsBack(long double v) {
+void expectGeneralReadsBack(Extended v) {
     const std::string text = FormatGeneral(v);
     const GeneralParts parts = checkGeneralForm(text);
-    EXPECT_EQ(text[0] == '-', std::signbit(v)) << text;
-    const long double r = readBack(text);
-    const long double unit15 = tenToThe(parts.exponent - 15);
-    const long double tolerance = unit15 / 2 + 2 * tenToThe(parts.exponent - 18);
-    EXPECT_LE(std::fabs(r - v), tolerance)
-        << "value " << static_cast<double>(v) << " text " << text;
+    EXPECT_EQ(text[0] == '-', ext::signBit(v)) << text;
+    EXPECT_TRUE(readsBackWithin(text, v, 0.5, parts.exponent - 15, 2, parts.exponent - 18));
 }
 
 TEST(FormatGeneral, RandomDoublesReadBackWithinHalfUnitOf15thDigit) {
@@ -295,7 +348,7 @@ TEST(FormatGeneral, RandomBitPatternsOverTheWholeExtendedRange) {
         const uint16_t field = static_cast<uint16_t>(1 + rng() % 0x7FFE);
         const uint64_t significand = rng() | (1ULL << 63);
         const uint16_t sign = (rng() & 1) ? 0x8000 : 0;
-        expectGeneralReadsBack(fromBits(static_cast<uint16_t>(sign | field), significand));
+        expectGeneralReadsBack(ext::fromBits(static_cast<uint16_t>(sign | field), significand));
     }
 }
 
@@ -303,12 +356,14 @@ TEST(FormatGeneral, RandomBitPatternsOverTheWholeExtendedRange) {
 // estimate of the decimal exponent is most often off by one.
 TEST(FormatGeneral, BinadeEndsAndPowersOfTen) {
     for (int k = -16382; k <= 16383; k += 7) {
-        expectGeneralReadsBack(std::ldexp(1.0L, k));
-        expectGeneralReadsBack(std::nextafter(std::ldexp(1.0L, k + 1), 0.0L));
+        expectGeneralReadsBack(ext::scale(1, k));
+        // The largest value below 2^(k+1).
+        expectGeneralReadsBack(ext::fromBits(static_cast<uint16_t>(k + ext::kExponentBias), ~0ULL));
     }
     for (int n = -4900; n <= 4900; n += 13) {
-        const long double p = tenToThe(n);
-        expectGeneralReadsBack(p);
+        Exact p;
+        Exact::powerOfTen(p, n);
+        expectGeneralReadsBack(p.nearestExtended());
     }
 }
 
@@ -406,7 +461,7 @@ TEST(FormatGeneral, PowersOfTwoAgainstExactDigits) {
         std::string digits;
         int exponent;
         fifteenDigits(x, two.digitCount() + (carried ? 1 : 0), digits, exponent);
-        const GeneralParts parts = checkGeneralForm(FormatGeneral(std::ldexp(1.0L, k)));
+        const GeneralParts parts = checkGeneralForm(FormatGeneral(ext::scale(1, k)));
         ASSERT_EQ(parts.digits, digits) << "2^" << k;
         ASSERT_EQ(parts.exponent, exponent) << "2^" << k;
         ++checked;
@@ -423,7 +478,7 @@ TEST(FormatGeneral, PowersOfTwoAgainstExactDigits) {
         std::string digits;
         int exponent;
         fifteenDigits(x, decimalExponent + (carried ? 1 : 0), digits, exponent);
-        const GeneralParts parts = checkGeneralForm(FormatGeneral(std::ldexp(1.0L, -k)));
+        const GeneralParts parts = checkGeneralForm(FormatGeneral(ext::scale(1, -k)));
         ASSERT_EQ(parts.digits, digits) << "2^-" << k;
         ASSERT_EQ(parts.exponent, exponent) << "2^-" << k;
         ++checked;
@@ -436,7 +491,7 @@ TEST(FormatGeneral, PowersOfTwoAgainstExactDigits) {
 // ---------------------------------------------------------------------------
 
 struct FixedCase {
-    long double value;
+    Extended value;
     int32_t width;
     int32_t decimals;
     const char* text;
@@ -445,47 +500,47 @@ struct FixedCase {
 const FixedCase kFixedCases[] = {
     {15.403682708740234375f, 10, 8, "15.40368271"},
     {9.787612915039062f, 10, 8, "9.78761292"},
-    {1.0L, 10, 8, "1.00000000"},
-    {0.5L, 12, 8, "  0.50000000"},
-    {9.999999996L, 10, 8, "10.00000000"},
+    {1.0, 10, 8, "1.00000000"},
+    {0.5, 12, 8, "  0.50000000"},
+    {ext::fromBits(0x4002, 0x9FFFFFFEED1F417Eull) /* 9.999999996 */, 10, 8, "10.00000000"},
     {ext::kPi, 18, 17, "3.14159265358979324"},
     {3.141592653589793, 18, 17, "3.14159265358979312"},
-    {0.0L, 18, 17, "0.00000000000000000"},
+    {0.0, 18, 17, "0.00000000000000000"},
     // The sign bit stays when the value rounds to zero.
-    {-0.0L, 10, 8, "-0.00000000"},
-    {-0.0000000001L, 10, 8, "-0.00000000"},
-    {-std::numeric_limits<long double>::denorm_min(), 0, 2, "-0.00"},
+    {-0.0, 10, 8, "-0.00000000"},
+    {ext::fromBits(0xBFDD, 0xDBE6FECEBDEDD5BFull) /* -0.0000000001 */, 10, 8, "-0.00000000"},
+    {-kSmallestSubnormal, 0, 2, "-0.00"},
     // Half up at the last decimal kept, carrying into the integer part.
-    {2.5L, 0, 0, "3"},
-    {-2.5L, 0, 0, "-3"},
-    {0.49999999999999999L, 0, 0, "0"},
-    {9.5L, 1, 0, "10"},
-    {0.125L, 0, 2, "0.13"},
-    {-0.125L, 6, 2, " -0.13"},
+    {2.5, 0, 0, "3"},
+    {-2.5, 0, 0, "-3"},
+    {ext::fromBits(0x3FFD, 0xFFFFFFFFFFFFFE8Full) /* 0.49999999999999999 */, 0, 0, "0"},
+    {9.5, 1, 0, "10"},
+    {0.125, 0, 2, "0.13"},
+    {-0.125, 6, 2, " -0.13"},
     // More decimals than the intermediate holds: zeros.
-    {1.5L, 0, 20, "1.50000000000000000000"},
+    {1.5, 0, 20, "1.50000000000000000000"},
     // Values of 16 and more are first brought below 16.
-    {16.0L, 0, 1, "16.0"},
-    {16000.0L, 0, 2, "16000.00"},
+    {16.0, 0, 1, "16.0"},
+    {16000.0, 0, 2, "16000.00"},
     {123.456, 0, 2, "123.46"},
-    {-1234567.891L, 12, 1, "  -1234567.9"},
-    {1e20L, 0, 2, "100000000000000000000.00"},
-    {0x1p100L, 0, 0, "1267650600228229400000000000000"},
+    {ext::fromBits(0xC013, 0x96B43F20C49BA5E3ull) /* -1234567.891 */, 12, 1, "  -1234567.9"},
+    {1e20, 0, 2, "100000000000000000000.00"},
+    {0x1p100, 0, 0, "1267650600228229400000000000000"},
     // Not finite: padded on the left to the width.
     {kInf, 10, 8, "      +Inf"},
     {-kInf, 10, 8, "      -Inf"},
     {kNaN, 10, 8, "       Nan"},
     {kInf, 0, 0, "+Inf"},
     // Negative width and decimals count as zero.
-    {2.5L, -5, -3, "3"},
+    {2.5, -5, -3, "3"},
     // From 2^120 on: the exponent form with width - 8 significant digits
     // (at least 2, at most 18).
-    {0x1p120L, 10, 3, " 1.3E+0036"},
-    {0x1p120L, 0, 3, " 1.3E+0036"},
-    {0x1p120L, 30, 3, "     1.32922799578491587E+0036"},
-    {-1e40L, 12, 0, "-1.000E+0040"},
-    {9.99e200L, 10, 0, " 1.0E+0201"},
-    {LDBL_MAX, 20, 0, " 1.18973149536E+4932"},
+    {0x1p120, 10, 3, " 1.3E+0036"},
+    {0x1p120, 0, 3, " 1.3E+0036"},
+    {0x1p120, 30, 3, "     1.32922799578491587E+0036"},
+    {ext::fromBits(0xC083, 0xEB194F8E1AE525FDull) /* -1e40 */, 12, 0, "-1.000E+0040"},
+    {ext::fromBits(0x429A, 0xD0D1759F747CF066ull) /* 9.99e200 */, 10, 0, " 1.0E+0201"},
+    {kLargest, 20, 0, " 1.18973149536E+4932"},
     {-kInf, 3, 0, "-Inf"},
 };
 
@@ -495,44 +550,44 @@ const FixedCase kFixedCases[] = {
 // on the quotient by 10^F that is still 16 or more is divided by ten once
 // more (a second rounding). Expected texts from exact rational arithmetic.
 const FixedCase kFixedNearTies[] = {
-    {0xa1aa06509d226cc7p-60L, 18, 17, "10.10400992860572984"},
-    {0xaae5a78e3863d1b5p-62L, 18, 17, "2.67026699913691089"},
-    {0xcae9533dd2f9a3f5p-62L, 18, 17, "3.17049103772651564"},
-    {0x95975f9f94dd42aap-62L, 18, 17, "2.33736410698061918"},
-    {0xbe6b57177b93de69p-61L, 18, 17, "5.95060305201024757"},
-    {0xaffcad55a3756c0dp-60L, 18, 17, "10.99918874218505050"},
-    {0xd193f48f8fd3dacfp-61L, 18, 17, "6.54931095160884111"},
-    {0xac9eb4300cafef61p-60L, 18, 17, "10.78874605912551118"},
-    {0xd249d54a49d02da4p-60L, 10, 8, "13.14302568"},
-    {0xb9689d3a8df06e06p-61L, 10, 8, "5.79402029"},
-    {0xe7959c253a213905p-60L, 10, 8, "14.47402587"},
-    {0x9505c5ed09ae2988p-62L, 10, 8, "2.32847737"},
-    {0xd930c4b5263d008cp-60L, 10, 8, "13.57440635"},
-    {0x8427b038169ccf6cp-62L, 10, 8, "2.06492238"},
-    {0xff2c72c0e7bc3c95p-50L, 0, 13, "16331.1120640000001"},
-    {0xfc3301f1f3626303p-30L, 0, 7, "16924805063.8028800"},
-    {0xf5cb933b8b7dffdep+0L, 0, 0, "17711411843517251500"},
-    {0xdd0257ebd1d5e1f7p+30L, 0, 0, "17099755054536399100000000000"},
-    {0xfa3a76d870af8fd7p+53L, 0, 0, "162407501287360783000000000000000000"},
+    {binary(0xa1aa06509d226cc7, -60), 18, 17, "10.10400992860572984"},
+    {binary(0xaae5a78e3863d1b5, -62), 18, 17, "2.67026699913691089"},
+    {binary(0xcae9533dd2f9a3f5, -62), 18, 17, "3.17049103772651564"},
+    {binary(0x95975f9f94dd42aa, -62), 18, 17, "2.33736410698061918"},
+    {binary(0xbe6b57177b93de69, -61), 18, 17, "5.95060305201024757"},
+    {binary(0xaffcad55a3756c0d, -60), 18, 17, "10.99918874218505050"},
+    {binary(0xd193f48f8fd3dacf, -61), 18, 17, "6.54931095160884111"},
+    {binary(0xac9eb4300cafef61, -60), 18, 17, "10.78874605912551118"},
+    {binary(0xd249d54a49d02da4, -60), 10, 8, "13.14302568"},
+    {binary(0xb9689d3a8df06e06, -61), 10, 8, "5.79402029"},
+    {binary(0xe7959c253a213905, -60), 10, 8, "14.47402587"},
+    {binary(0x9505c5ed09ae2988, -62), 10, 8, "2.32847737"},
+    {binary(0xd930c4b5263d008c, -60), 10, 8, "13.57440635"},
+    {binary(0x8427b038169ccf6c, -62), 10, 8, "2.06492238"},
+    {binary(0xff2c72c0e7bc3c95, -50), 0, 13, "16331.1120640000001"},
+    {binary(0xfc3301f1f3626303, -30), 0, 7, "16924805063.8028800"},
+    {binary(0xf5cb933b8b7dffde, 0), 0, 0, "17711411843517251500"},
+    {binary(0xdd0257ebd1d5e1f7, 30), 0, 0, "17099755054536399100000000000"},
+    {binary(0xfa3a76d870af8fd7, 53), 0, 0, "162407501287360783000000000000000000"},
     // The exponent form with 18 digits shows the whole intermediate X. Here
     // the scaled value, rounded to a 64-bit significand, is exactly an even
     // integer plus one half, which rounds to the even integer.
-    {0xe1b48c4a5c3b7916p+62L, 26, 0, " 7.50034394787288492E+0037"},
-    {0xaeb11751f993ff38p+72L, 26, 0, " 5.94445262849737622E+0040"},
-    {0x9548cbc8c8e765d6p+86L, 26, 0, " 8.32288115844346592E+0044"},
-    {0x96c0721f5755c62cp+136L, 26, 0, " 9.46284017366388114E+0059"},
-    {0xed36622f195b07aap+932L, 26, 0, " 6.20544840211370082E+0299"},
-    {0xaa61a3011e05d7fdp+13224L, 26, 0, " 8.12390027461546220E+3999"},
+    {binary(0xe1b48c4a5c3b7916, 62), 26, 0, " 7.50034394787288492E+0037"},
+    {binary(0xaeb11751f993ff38, 72), 26, 0, " 5.94445262849737622E+0040"},
+    {binary(0x9548cbc8c8e765d6, 86), 26, 0, " 8.32288115844346592E+0044"},
+    {binary(0x96c0721f5755c62c, 136), 26, 0, " 9.46284017366388114E+0059"},
+    {binary(0xed36622f195b07aa, 932), 26, 0, " 6.20544840211370082E+0299"},
+    {binary(0xaa61a3011e05d7fd, 13224), 26, 0, " 8.12390027461546220E+3999"},
     // Just below 2^57 * 10^28 and 2^59 * 10^31: the quotient rounds up to a
     // power of two, the 64-bit significand carrying into the exponent.
-    {0x813f3978f8940984p+87L, 26, 0, " 1.44115188075855872E+0045"},
-    {0xfc6f7c4045812296p+98L, 26, 0, " 5.76460752303423488E+0048"},
+    {binary(0x813f3978f8940984, 87), 26, 0, " 1.44115188075855872E+0045"},
+    {binary(0xfc6f7c4045812296, 98), 26, 0, " 5.76460752303423488E+0048"},
 };
 
 TEST(FormatFixed, Table) {
     for (const FixedCase& c : kFixedCases) {
         EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
-            << "value " << static_cast<double>(c.value) << ", width " << c.width << ", decimals "
+            << "value " << c.value.roundedToDouble() << ", width " << c.width << ", decimals "
             << c.decimals;
     }
 }
@@ -540,27 +595,27 @@ TEST(FormatFixed, Table) {
 TEST(FormatFixed, NearTiesOfTheIntermediate) {
     for (const FixedCase& c : kFixedNearTies) {
         EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
-            << "value " << static_cast<double>(c.value);
+            << "value " << c.value.roundedToDouble();
     }
 }
 
 TEST(FormatFixed, WidthAndDecimalsAreCapped) {
-    const std::string wide = FormatFixed(1.0L, 1000, 0);
+    const std::string wide = FormatFixed(1, 1000, 0);
     EXPECT_EQ(wide.size(), 255u);
     EXPECT_EQ(wide, std::string(254, ' ') + "1");
 
-    const std::string manyDecimals = FormatFixed(1.0L, 0, 1000);
+    const std::string manyDecimals = FormatFixed(1, 0, 1000);
     EXPECT_EQ(manyDecimals, "1." + std::string(216, '0'));
 
     // The longest text: sign, 37 integer digits, 216 decimals.
-    const std::string longest = FormatFixed(-0x1.fffffffffffffffep119L, 255, 216);
+    const std::string longest = FormatFixed(-binary(~0ULL, 56), 255, 216);  // -(2^120 - 2^56)
     EXPECT_EQ(longest.size(), 255u);
     EXPECT_EQ(longest.substr(0, 1), "-");
     EXPECT_EQ(longest.find('.'), 38u);
 
     // The exponent form is at most 26 characters before padding.
-    EXPECT_EQ(FormatFixed(LDBL_MAX, 1000, 1000).size(), 255u);
-    EXPECT_EQ(FormatFixed(-LDBL_MAX, 1000, 0).find_first_not_of(' '), 255u - 26u);
+    EXPECT_EQ(FormatFixed(kLargest, 1000, 1000).size(), 255u);
+    EXPECT_EQ(FormatFixed(-kLargest, 1000, 0).find_first_not_of(' '), 255u - 26u);
 }
 
 // From 2^120 on, 18 significant digits show the whole intermediate: checked
@@ -580,8 +635,8 @@ TEST(FormatFixed, ExponentFormOfPowersOfTwoAgainstExactDigits) {
         const std::string digits = std::to_string(x);
         std::string expected = " " + digits.substr(0, 1) + "." + digits.substr(1) + "E+";
         expected += std::string(4 - std::to_string(exponent).size(), '0') + std::to_string(exponent);
-        ASSERT_EQ(FormatFixed(std::ldexp(1.0L, k), 26, 5), expected) << "2^" << k;
-        ASSERT_EQ(FormatFixed(-std::ldexp(1.0L, k), 30, 0), "    -" + expected.substr(1));
+        ASSERT_EQ(FormatFixed(ext::scale(1, k), 26, 5), expected) << "2^" << k;
+        ASSERT_EQ(FormatFixed(-ext::scale(1, k), 30, 0), "    -" + expected.substr(1));
         ++checked;
     }
     EXPECT_GT(checked, 14000);
@@ -596,13 +651,13 @@ TEST(FormatFixed, RandomValuesKeepFormAndValue) {
     std::uniform_int_distribution<int> widthDist(0, 45);
     std::uniform_int_distribution<int> decimalsDist(0, 25);
     for (int i = 0; i < 200000; ++i) {
-        long double v = mantissa(rng) * std::pow(10.0, exponent(rng));
-        if (rng() % 3 == 0) v = static_cast<float>(v);
+        Extended v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        if (rng() % 3 == 0) v = v.roundedToSingle();
         if (rng() & 1) v = -v;
         const int width = widthDist(rng);
         const int p = decimalsDist(rng);
         const std::string text = FormatFixed(v, width, p);
-        SCOPED_TRACE("value " + std::to_string(static_cast<double>(v)) + " width " +
+        SCOPED_TRACE("value " + std::to_string(v.roundedToDouble()) + " width " +
                      std::to_string(width) + " decimals " + std::to_string(p) + " text \"" +
                      text + "\"");
 
@@ -613,7 +668,7 @@ TEST(FormatFixed, RandomValuesKeepFormAndValue) {
         }
         ASSERT_GE(text.size(), static_cast<std::size_t>(width));
         const std::string body = text.substr(start);
-        ASSERT_EQ(body[0] == '-', std::signbit(v));
+        ASSERT_EQ(body[0] == '-', ext::signBit(v));
 
         const std::string number = body.substr(body[0] == '-' ? 1 : 0);
         const std::size_t dot = number.find('.');
@@ -634,11 +689,9 @@ TEST(FormatFixed, RandomValuesKeepFormAndValue) {
 
         // Rounded half up at decimal p from an intermediate that holds about
         // 18 significant digits.
-        const long double r = readBack(body);
-        const long double magnitude = std::fabs(v);
-        const long double tolerance =
-            tenToThe(-p) / 2 + 3e-17L * (magnitude > 1 ? magnitude : 1.0L);
-        ASSERT_LE(std::fabs(r - v), tolerance);
+        const Extended magnitude = ext::abs(v);
+        const double largerOfOne = magnitude > 1 ? magnitude.roundedToDouble() : 1.0;
+        ASSERT_TRUE(readsBackWithin(body, v, 0.5, -p, 3 * largerOfOne, -17));
     }
 }
 

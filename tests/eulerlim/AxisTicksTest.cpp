@@ -8,6 +8,7 @@
 #include <random>
 
 #include "common/Exceptions.h"
+#include "common/Extended.h"
 
 using eulerlim::AxisTickPlan;
 using eulerlim::PlanAxisTicks;
@@ -89,18 +90,18 @@ AxisTickPlan literalPlan(double from, double to) {
     AxisTickPlan p;
     p.Step = 1e30;
     p.Power = 30;
-    while ((static_cast<long double>(to) - from) / p.Step < 3) {
-        p.Step = static_cast<double>(0.1L * p.Step);
+    while ((ext::Extended(to) - ext::Extended(from)) / ext::Extended(p.Step) < 3) {
+        p.Step = (ext::kOneTenth * ext::Extended(p.Step)).roundedToDouble();
         --p.Power;
     }
     int32_t k = 0;
     if (from >= 0) {
-        do ++k; while (!((k + 1) * static_cast<long double>(p.Step) > from));
+        do ++k; while (!(ext::Extended(k + 1) * ext::Extended(p.Step) > from));
     } else {
-        do --k; while (!((k - 1) * static_cast<long double>(p.Step) < from));
+        do --k; while (!(ext::Extended(k - 1) * ext::Extended(p.Step) < from));
     }
     p.FirstK = k;
-    do ++k; while (!((k + 1) * static_cast<long double>(p.Step) > to));
+    do ++k; while (!(ext::Extended(k + 1) * ext::Extended(p.Step) > to));
     p.LastK = k - 1;
     return p;
 }

@@ -197,7 +197,7 @@ TEST_F(PlotFixture, ConvergenceCurveEndsAtColumn981) {
 TEST_F(PlotFixture, RoundingCurveEndsAtColumn998) {
     std::array<TPlotPoint, 1602> buffer{};
     plot.SetWorld(0, 2e19, -2, 25);
-    eulerlim::FillEulerPoints(eulerlim::Real48::fromExtended(1e18L), 5e16L, 798, buffer);
+    eulerlim::FillEulerPoints(eulerlim::Real48::fromExtended(1000000000000000000LL), 50000000000000000LL, 798, buffer);
     const std::span<const TPlotPoint, 801> pts(buffer.data(), 801);
     EXPECT_EQ(plot.ToPixelX(pts[379].X), 998);
     EXPECT_EQ(plot.ToPixelX(pts[380].X), 1000);

@@ -22,7 +22,7 @@ std::array<TPlotPoint, 1602> convergencePoints() {
 
 std::array<TPlotPoint, 1602> roundingPoints() {
     std::array<TPlotPoint, 1602> points{};
-    FillEulerPoints(Real48::fromExtended(1e18L), 5e16L, 798, points);
+    FillEulerPoints(Real48::fromExtended(1000000000000000000LL), 50000000000000000LL, 798, points);
     return points;
 }
 
@@ -56,13 +56,16 @@ TEST(EulerPoints, RoundingGraphStartsBelow10e18AndDrifts) {
     EXPECT_EQ(p[380].X, 20000000000640679936.0);
     EXPECT_EQ(p[797].X, 40849999997941317632.0);
     // The drift from 10^18 + i*5*10^16 grows to about 3.7e9.
-    long double drift = 0;
+    // In integers: every X is an integer below 2^66, so the differences
+    // are exact.
+    __int128 drift = 0;
     for (int i = 0; i < 798; ++i) {
-        const long double ideal = 1e18L + i * 5e16L;
-        drift = std::max(drift, std::abs(static_cast<long double>(p[i].X) - ideal));
+        const __int128 ideal = 1000000000000000000LL + static_cast<__int128>(i) * 50000000000000000LL;
+        const __int128 x = static_cast<__int128>(p[i].X);
+        drift = std::max(drift, x > ideal ? x - ideal : ideal - x);
     }
-    EXPECT_GT(drift, 3.6e9L);
-    EXPECT_LT(drift, 3.8e9L);
+    EXPECT_GT(drift, static_cast<__int128>(3600000000LL));
+    EXPECT_LT(drift, static_cast<__int128>(3800000000LL));
 }
 
 TEST(EulerPoints, RoundingGraphPeaksAt348AndIsOneAbove2To64) {

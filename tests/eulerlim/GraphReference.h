@@ -1,7 +1,7 @@
 #pragma once
 // What "Graf" must leave in the 1000 x 500 plot bitmap, built from the rules
 // alone: the axes and tick marks at the pixels of the worked example, both
-// curves from their points through the long double mapping and the
+// curves from their points through the extended mapping and the
 // closed-form segment rule, and the text cells of all labels masked.
 
 #include <QFontMetrics>
@@ -20,12 +20,12 @@ struct World {
 
 // The points of one graph: n counted in 48-bit reals, each term rounded to
 // a 48-bit real.
-inline std::vector<std::pair<double, double>> graphPoints(long double start, long double step, int count) {
+inline std::vector<std::pair<double, double>> graphPoints(ext::Extended start, ext::Extended step, int count) {
     std::vector<std::pair<double, double>> points;
-    long double n = narrow48(start);
+    ext::Extended n = narrow48(start);
     for (int i = 0; i < count; ++i) {
-        const long double y = narrow48(eulerlim::EulerTerm(n));
-        points.emplace_back(static_cast<double>(n), static_cast<double>(y));
+        const ext::Extended y = narrow48(eulerlim::EulerTerm(n));
+        points.emplace_back(n.roundedToDouble(), y.roundedToDouble());
         n = narrow48(n + step);
     }
     return points;
@@ -98,7 +98,7 @@ inline GraphPicture expectedGraphPicture() {
     label(55, 288, "    ");
     label(55, 288, "*10", true);
     label(75, 281, "0", true);
-    drawCurve(p, World{0, 2e19, -2, 25}, graphPoints(1e18L, 5e16L, 798));
+    drawCurve(p, World{0, 2e19, -2, 25}, graphPoints(1000000000000000000LL, 50000000000000000LL, 798));
 
     for (const QRect& cell : g.textCells) p.mask(cell);
     return g;

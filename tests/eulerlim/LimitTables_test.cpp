@@ -6,6 +6,7 @@
 #include "LimitTableTexts.h"
 #include "common/NumberText.h"
 #include "eulerlim/LimitTables.h"
+#include "tests/ExtendedTesting.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ TEST(EulerTerm, StoredDoublesOfBothTables) {
 }
 
 TEST(EulerTerm, IsExactlyOneOnceTheIncrementVanishes) {
-    EXPECT_EQ(EulerTerm(18446744073709551616.0L * 2), 1.0L);
-    EXPECT_EQ(EulerTerm(1e40L), 1.0L);
-    EXPECT_EQ(EulerTerm(1.0L), 2.0L);
+    EXPECT_EQ(EulerTerm(ext::scale(1, 65)), ext::Extended(1));
+    EXPECT_EQ(EulerTerm(ext::fromBits(0x4083, 0xEB194F8E1AE525FDull)), ext::Extended(1));  // 10^40
+    EXPECT_EQ(EulerTerm(1), ext::Extended(2));
 }
 
 class LimitTables : public ::testing::TestWithParam<char> {

@@ -9,11 +9,13 @@
 #include <QRect>
 #include <QString>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/Extended.h"
+#include "tests/ExtendedTesting.h"
 
 namespace plotref {
 
@@ -33,38 +35,38 @@ inline Rgb pixelAt(const QImage& image, int x, int y) {
 }
 
 // ScaleX := size / (high - low) and offset := -low * scale (x), high * scale
-// (y), in long double, stored as doubles.
+// (y), in extended, stored as doubles.
 struct Axis {
     double scale;
     double offset;
 };
 inline Axis mapX(int width, double low, double high) {
-    const double scale = static_cast<double>(static_cast<long double>(width) / (static_cast<long double>(high) - low));
-    return {scale, static_cast<double>(-static_cast<long double>(low) * scale)};
+    const double scale = (ext::Extended(width) / (ext::Extended(high) - ext::Extended(low))).roundedToDouble();
+    return {scale, (-ext::Extended(low) * ext::Extended(scale)).roundedToDouble()};
 }
 inline Axis mapY(int height, double low, double high) {
-    const double scale = static_cast<double>(static_cast<long double>(height) / (static_cast<long double>(high) - low));
-    return {scale, static_cast<double>(static_cast<long double>(high) * scale)};
+    const double scale = (ext::Extended(height) / (ext::Extended(high) - ext::Extended(low))).roundedToDouble();
+    return {scale, (ext::Extended(high) * ext::Extended(scale)).roundedToDouble()};
 }
-// Nearest integer, ties to even (the default rounding mode of nearbyintl).
+// Nearest integer, ties to even.
 inline long long columnOf(const Axis& a, double x) {
-    const long double product = static_cast<long double>(a.scale) * x;
-    return static_cast<long long>(std::nearbyintl(product + a.offset));
+    const ext::Extended product = ext::Extended(a.scale) * ext::Extended(x);
+    return ext::roundToIntegral(product + ext::Extended(a.offset)).truncatedToInt64();
 }
 inline long long rowOf(const Axis& a, double y) {
-    const long double product = static_cast<long double>(a.scale) * y;
-    return static_cast<long long>(std::nearbyintl(a.offset - product));
+    const ext::Extended product = ext::Extended(a.scale) * ext::Extended(y);
+    return ext::roundToIntegral(ext::Extended(a.offset) - product).truncatedToInt64();
 }
 
 // The 48-bit real nearest v: 40 significant bits, an exact half away from
 // zero; magnitudes below 2^-128 after rounding become 0.
-inline long double narrow48(long double v) {
+inline ext::Extended narrow48(ext::Extended v) {
     if (v == 0) return 0;
-    int e;
-    const long double m = std::frexp(std::fabs(v), &e);  // 0.5 <= m < 1
-    const long double scaled = std::floor(std::ldexp(m, 40) + 0.5L);  // exact: 64-bit significand
-    const long double r = std::ldexp(scaled, e - 40);
-    if (r < std::ldexp(1.0L, -128)) return 0;
+    const int e = exttest::binaryExponent(v) + 1;
+    const ext::Extended m = ext::scale(ext::abs(v), -e);  // 0.5 <= m < 1
+    const ext::Extended scaled = ext::floor(ext::scale(m, 40) + 0.5);  // exact: 64-bit significand
+    const ext::Extended r = ext::scale(scaled, e - 40);
+    if (r < ext::scale(1, -128)) return 0;
     return v < 0 ? -r : r;
 }
 

@@ -59,11 +59,11 @@ TEST_F(LocaleChange, RereadsTheSeparator) {
     EXPECT_EQ(GetDecimalSeparator(), platform::systemDecimalSeparator());  // not yet read
     announce();
     EXPECT_EQ(GetDecimalSeparator(), ',');
-    EXPECT_EQ(FormatGeneral(2.5L), "2,5");
-    EXPECT_EQ(FormatFixed(2.5L, 4, 1), " 2.5");  // the fixed form keeps its point
+    EXPECT_EQ(FormatGeneral(2.5), "2,5");
+    EXPECT_EQ(FormatFixed(2.5, 4, 1), " 2.5");  // the fixed form keeps its point
     separator = '.';
     announce();
-    EXPECT_EQ(FormatGeneral(2.5L), "2.5");
+    EXPECT_EQ(FormatGeneral(2.5), "2.5");
 }
 
 TEST_F(LocaleChange, OtherEventsLeaveTheSeparator) {

@@ -60,7 +60,7 @@ TEST_F(ErrorHandler, ShowsTheMessageOfWhatTheHandlerRaised) {
         {[] { throw EConvertError("'x' is not a valid integer value"); },
          "'x' is not a valid integer value."},
         {[] { throw std::runtime_error("a library failure"); }, "a library failure."},
-        {[] { ext::div(1.0L, 0.0L); }, "Floating point division by zero."},
+        {[] { ext::div(1, 0); }, "Floating point division by zero."},
     };
     for (const auto& c : cases) {
         reports.clear();
@@ -90,6 +90,7 @@ TEST_F(ErrorHandler, ReportsNothingWhenTheHandlerSucceeds) {
     EXPECT_TRUE(reports.empty());
 }
 
+#if defined(__x86_64__)
 uint16_t x87ControlWord() {
     uint16_t cw;
     asm volatile("fnstcw %0" : "=m"(cw));
@@ -97,25 +98,33 @@ uint16_t x87ControlWord() {
 }
 
 void setX87ControlWord(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
+#endif
 
 TEST_F(ErrorHandler, SetsTheFloatingPointEnvironmentAgainAfterAnError) {
+#if defined(__x86_64__)
     const uint16_t programsControlWord = x87ControlWord();
     ASSERT_EQ(programsControlWord & 0x0f3f, 0x033f);  // 64-bit significand, nearest, masked
+#endif
     platform::runHandler([] {
         // A handler that left the units in another state when it failed:
-        // 53-bit significand, rounding upwards, an overflow flag raised.
+        // rounding upwards, an overflow flag raised (and on x86 the x87 at
+        // a 53-bit significand).
+#if defined(__x86_64__)
         setX87ControlWord(0x0a7f);
+#endif
         std::fesetround(FE_UPWARD);
         std::feraiseexcept(FE_OVERFLOW);
         throw EOverflow();
     });
     ASSERT_EQ(reports.size(), 1u);
+#if defined(__x86_64__)
     EXPECT_EQ(x87ControlWord(), programsControlWord);
+#endif
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
     EXPECT_FALSE(std::fetestexcept(FE_ALL_EXCEPT));
     // And the arithmetic rounds as before: 1/3 to the nearest extended value.
-    volatile long double three = 3.0L;
-    EXPECT_EQ(1.0L / three, ext::kOneThird);
+    volatile int three = 3;  // read at run time: no division done by the compiler
+    EXPECT_EQ(ext::Extended(1) / ext::Extended(three), ext::kOneThird);
 }
 
 TEST_F(ErrorHandler, GuardStopsTheExceptionAtTheSignalsSlot) {

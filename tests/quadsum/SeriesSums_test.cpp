@@ -181,14 +181,13 @@ TEST(ReadK, TakesTheLenientValueAndIgnoresTheErrorPosition) {
 // then lie within the rounding noise of the series' known remainders.
 TEST(ReferenceSums, LargestKTerminatesWithTrueDenominators) {
     const int32_t k = INT32_MAX;
-    const long double terms = 2147483648.0L;  // k + 1
-    const long double pi = ext::kPi;
+    const ext::Extended terms = 2147483648LL;  // k + 1
+    const ext::Extended pi = ext::kPi;
     // An even number of Leibniz terms falls short of pi/4 by about 1/(4N).
-    EXPECT_NEAR(static_cast<double>(quadsum::Series1Sum(k) - (pi / 4 - 1 / (4 * terms))), 0.0,
-                1e-13);
+    EXPECT_NEAR((quadsum::Series1Sum(k) - (pi / 4 - 1 / (4 * terms))).roundedToDouble(), 0.0, 1e-13);
     // The remainders of series 2 and 3 after k terms are below 1e-18.
-    EXPECT_NEAR(static_cast<double>(quadsum::Series2Sum(k) - pi * pi / 12), 0.0, 1e-13);
-    EXPECT_NEAR(static_cast<double>(quadsum::Series3Sum(k) - pi * pi * pi / 32), 0.0, 1e-13);
+    EXPECT_NEAR((quadsum::Series2Sum(k) - pi * pi / 12).roundedToDouble(), 0.0, 1e-13);
+    EXPECT_NEAR((quadsum::Series3Sum(k) - pi * pi * pi / 32).roundedToDouble(), 0.0, 1e-13);
 }
 
 }  // namespace
