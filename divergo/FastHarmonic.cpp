@@ -1,5 +1,6 @@
 #include "divergo/FastHarmonic.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "common/Extended.h"
@@ -125,10 +126,10 @@ bool patchUncertainSteps(uint64_t& M, int E, int64_t ib, int direction, const fa
 // plain step; once the sum leaves the binade, plain steps to the end of the
 // block.
 double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::BlockSteps& steps,
-                   bool stepsUsable) {
+                   const fastsum::BlockSummary& summary, bool stepsUsable) {
     for (int k = 0; k < kBlockTerms; ++k) {
         const int64_t i = ib + direction * k;
-        if (stepsUsable && steps.certain(k, kFractionLimit)) {
+        if (stepsUsable && summary.certain(k)) {
             const uint64_t w = steps.step(k);  // below 2^44
             if (M + w <= kHighestSignificand) {
                 M += w;
@@ -145,12 +146,19 @@ double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::
 // The smallest i of the block that starts at ib.
 inline int64_t smallestTerm(int64_t ib, int direction) { return direction > 0 ? ib : ib - (kBlockTerms - 1); }
 
-// The chains for the block that starts at ib, at the scale of the binade E:
 // Newton chains where every i of the block is above 2^22, else divisions.
+inline fastsum::Recurrence recurrenceFor(int64_t ib, int direction) {
+    return smallestTerm(ib, direction) > kChainsAbove ? fastsum::Recurrence::Reciprocal
+                                                      : fastsum::Recurrence::Divided;
+}
+
+// The chains for the terms from the block that starts at ib on, at the scale
+// of the binade E.
 fastsum::Chains chainsFor(int64_t ib, int direction, int E) {
     const double scale = powerOfTwo(2098 - E);
-    return smallestTerm(ib, direction) > kChainsAbove ? fastsum::ReciprocalChains(ib, direction, scale)
-                                                      : fastsum::DividedChains(ib, direction, scale);
+    return recurrenceFor(ib, direction) == fastsum::Recurrence::Reciprocal
+               ? fastsum::ReciprocalChains(ib, direction, scale)
+               : fastsum::DividedChains(ib, direction, scale);
 }
 
 // `blocks` blocks of 64 terms, i = i0, i0 + direction, ..., added to s.
@@ -159,55 +167,60 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
     // biased exponent E (that of 1 while the sum is 0).
     int E = s > 0 ? biasedExponent(s) : 1023;
     fastsum::Chains chains = chainsFor(i0, direction, E);
-    fastsum::BlockSteps steps;
+    fastsum::BlockSteps steps[fastsum::kBatchBlocks];
+    fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
     // The sum is carried as M (in the binade E) while it is positive, else
     // as s: it is 0 before the first term and a positive normal double after
     // it (at least 1/2^31).
     bool positive = s > 0;
     uint64_t M = positive ? significand(s) : 0;
-    for (int64_t b = 0; b < blocks; ++b) {
-        const int64_t ib = i0 + direction * b * kBlockTerms;
-        // Rising terms pass from divisions to Newton chains at 2^22, falling
-        // ones from Newton chains to divisions.
-        const int64_t smallestI = smallestTerm(ib, direction);
-        if (direction > 0 ? chains.recurrence == fastsum::Recurrence::Divided && smallestI > kChainsAbove
-                          : chains.recurrence == fastsum::Recurrence::Reciprocal && smallestI <= kChainsAbove) {
-            chains = chainsFor(ib, direction, E);
-        }
-        const fastsum::BlockSummary summary = block(chains, steps, kLimits);
-        if (!positive) {
-            s = plainSteps(s, ib, direction, kBlockTerms);
-        } else {
-            // 4 <= W = C/i < 2^44 for every term of the block: C compared with
-            // the smallest and the largest i times the bounds (products exact
-            // in double).
-            const double largest = static_cast<double>(direction > 0 ? ib + (kBlockTerms - 1) : ib);
-            const double smallest = static_cast<double>(smallestI);
-            const double scale = powerOfTwo(2098 - E);
-            const bool stepsUsable = summary.residualsExact && scale < kLargestStep * smallest &&
-                                     scale >= kSmallestStep * largest;
-            const uint64_t total = summary.total();
-            if (stepsUsable && summary.fractionsCertain && M + total <= kHighestSignificand) {
-                M += total;
-                continue;
+    auto blockStart = [&](int64_t b) { return i0 + direction * b * kBlockTerms; };
+    for (int64_t b = 0; b < blocks;) {
+        // A batch of blocks with one recurrence: rising terms pass from
+        // divisions to Newton chains at 2^22, falling ones the other way.
+        if (chains.recurrence != recurrenceFor(blockStart(b), direction)) chains = chainsFor(blockStart(b), direction, E);
+        int count = static_cast<int>(std::min<int64_t>(fastsum::kBatchBlocks, blocks - b));
+        while (recurrenceFor(blockStart(b + count - 1), direction) != chains.recurrence) --count;
+        block(chains, count, steps, summaries, kLimits);
+        for (int j = 0; j < count; ++j) {
+            const int64_t ib = blockStart(b + j);
+            const fastsum::BlockSummary& summary = summaries[j];
+            if (!positive) {
+                s = plainSteps(s, ib, direction, kBlockTerms);
+            } else {
+                // 4 <= W = C/i < 2^44 for every term of the block: C compared
+                // with the smallest and the largest i times the bounds
+                // (products exact in double).
+                const double largest = static_cast<double>(direction > 0 ? ib + (kBlockTerms - 1) : ib);
+                const double smallest = static_cast<double>(smallestTerm(ib, direction));
+                const double scale = powerOfTwo(2098 - E);
+                const bool stepsUsable = summary.residualsExact && scale < kLargestStep * smallest &&
+                                         scale >= kSmallestStep * largest;
+                const uint64_t total = summary.total();
+                if (stepsUsable && summary.fractionsCertain() && M + total <= kHighestSignificand) {
+                    M += total;
+                    continue;
+                }
+                if (stepsUsable && !summary.fractionsCertain() &&
+                    patchUncertainSteps(M, E, ib, direction, steps[j], summary.uncertain)) {
+                    continue;
+                }
+                s = replayBlock(M, E, ib, direction, steps[j], summary, stepsUsable);
             }
-            if (stepsUsable && !summary.fractionsCertain &&
-                patchUncertainSteps(M, E, ib, direction, steps, fastsum::UncertainSteps(steps, kFractionLimit))) {
-                continue;
+            // After a plain or replayed block: the sum's binade may have
+            // changed. Then the rest of the batch, made for the old scale, is
+            // dropped, and the chains start again at the new one.
+            positive = s > 0;
+            if (positive) {
+                M = significand(s);
+                if (biasedExponent(s) != E) {
+                    E = biasedExponent(s);
+                    chains = chainsFor(blockStart(b + j + 1), direction, E);
+                    count = j + 1;
+                }
             }
-            s = replayBlock(M, E, ib, direction, steps, stepsUsable);
         }
-        // After a plain or replayed block: the sum's binade may have changed,
-        // and the chains move to its scale (exact multiplications by powers
-        // of two).
-        positive = s > 0;
-        if (positive) {
-            if (biasedExponent(s) != E) {
-                fastsum::Rescale(chains, powerOfTwo(1023 + E - biasedExponent(s)));
-                E = biasedExponent(s);
-            }
-            M = significand(s);
-        }
+        b += count;
     }
     return positive ? fromSignificand(M, E) : s;
 }

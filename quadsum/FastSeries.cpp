@@ -136,13 +136,12 @@ static_assert(fastsum::IsBlockLimit(kChainLimits.fraction) && fastsum::IsBlockLi
 // term, the certain steps as integer additions, every other one as the plain
 // step; once the sum leaves [1/2, 1), plain steps to the end of the block.
 template <class Series>
-Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, double fractionLimit,
-                     bool residualsExact) {
+Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, const fastsum::BlockSummary& summary) {
     constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
     constexpr uint64_t kHighest = ~uint64_t{0};
     for (int i = 0; i < kBlockTerms; ++i) {
         const int64_t n = nb + i;
-        if (residualsExact && steps.certain(i, fractionLimit)) {
+        if (summary.residualsExact && summary.certain(i)) {
             const uint64_t w = steps.step(i);  // below 2^50
             if (Series::adds(n) ? S <= kHighest - w : S >= kLowest + w) {
                 S = Series::adds(n) ? S + w : S - w;
@@ -166,30 +165,40 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
     constexpr uint64_t kLowestStart = (uint64_t{1} << 63) + (uint64_t{1} << 51);
     constexpr uint64_t kHighestStart = ~uint64_t{0} - (uint64_t{1} << 51);
     fastsum::Chains chains = Series::chains(n0, n0 < chainsFrom);
-    fastsum::BlockSteps steps;
+    fastsum::BlockSteps steps[fastsum::kBatchBlocks];
+    fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
     // The sum is carried as S while it lies in [1/2, 1), else as s.
     uint64_t S = 0;
     bool inBinade = significandInUpperHalf(s, S);
-    for (int64_t b = 0; b < blocks; ++b) {
-        const int64_t nb = n0 + b * kBlockTerms;
-        const bool divided = nb < chainsFrom;
-        if (!divided && chains.recurrence == fastsum::Recurrence::Divided) chains = Series::chains(nb, false);
+    for (int64_t b = 0; b < blocks;) {
+        // A batch of blocks that all divide or all use the chains.
+        const int64_t n = n0 + b * kBlockTerms;
+        const bool divided = n < chainsFrom;
+        if (!divided && chains.recurrence == fastsum::Recurrence::Divided) chains = Series::chains(n, false);
+        int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
+        if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
         const fastsum::Limits& limits = divided ? kDividedLimits : kChainLimits;
-        const fastsum::BlockSummary summary = block(chains, steps, limits);
-        if (!inBinade) {
-            s = plainSteps<Series>(s, nb, nb + kBlockTerms);
-            inBinade = significandInUpperHalf(s, S);
-        } else if (summary.fractionsCertain && summary.residualsExact && S >= kLowestStart && S <= kHighestStart) {
-            // Lanes 0 and 2 hold the terms with n even, 1 and 3 those with n
-            // odd; each lane holds 16 terms, so the 1.5 * 2^52 in the rounded
-            // bits cancels between the pairs.
-            const uint64_t evenMinusOdd = (summary.laneTotals[0] + summary.laneTotals[2]) -
-                                          (summary.laneTotals[1] + summary.laneTotals[3]);
-            S = Series::adds(nb) ? S + evenMinusOdd : S - evenMinusOdd;
-        } else {
-            s = replayBlock<Series>(S, nb, steps, limits.fraction, summary.residualsExact);
-            inBinade = significandInUpperHalf(s, S);
+        block(chains, static_cast<int>(count), steps, summaries, limits);
+        for (int j = 0; j < count; ++j) {
+            const int64_t nb = n + j * kBlockTerms;
+            const fastsum::BlockSummary& summary = summaries[j];
+            if (!inBinade) {
+                s = plainSteps<Series>(s, nb, nb + kBlockTerms);
+                inBinade = significandInUpperHalf(s, S);
+            } else if (summary.fractionsCertain() && summary.residualsExact && S >= kLowestStart &&
+                       S <= kHighestStart) {
+                // Lanes 0 and 2 hold the terms with n even, 1 and 3 those with
+                // n odd; each lane holds 16 terms, so the 1.5 * 2^52 in the
+                // rounded bits cancels between the pairs.
+                const uint64_t evenMinusOdd = (summary.laneTotals[0] + summary.laneTotals[2]) -
+                                              (summary.laneTotals[1] + summary.laneTotals[3]);
+                S = Series::adds(nb) ? S + evenMinusOdd : S - evenMinusOdd;
+            } else {
+                s = replayBlock<Series>(S, nb, steps[j], summary);
+                inBinade = significandInUpperHalf(s, S);
+            }
         }
+        b += count;
     }
     return inBinade ? fromUpperHalfSignificand(S) : s;
 }

@@ -1,5 +1,4 @@
-// The choice of the kernel at run time, and the parts of the block machinery
-// that are the same for every kernel.
+// The choice of the kernel at run time.
 
 #include <cstdlib>
 #include <cstring>
@@ -32,17 +31,15 @@ const Processor& processor() {
     return found;
 }
 
+constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2};
+
 // What Automatic means: the fastest kernel this processor has, unless the
 // environment names another available one.
 Kernel automaticKernel() {
     static const Kernel chosen = [] {
         if (const char* name = std::getenv("NL_FASTSUM_KERNEL")) {
-            const struct {
-                const char* name;
-                Kernel kernel;
-            } names[] = {{"plain", Kernel::Plain}, {"portable", Kernel::Portable}, {"avx2", Kernel::Avx2}};
-            for (const auto& n : names) {
-                if (std::strcmp(name, n.name) == 0 && KernelAvailable(n.kernel)) return n.kernel;
+            for (const Kernel kernel : kNamedKernels) {
+                if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) return kernel;
             }
         }
         if (KernelAvailable(Kernel::Avx2)) return Kernel::Avx2;
@@ -66,6 +63,20 @@ bool KernelAvailable(Kernel kernel) {
     return false;
 }
 
+const char* KernelName(Kernel kernel) {
+    switch (kernel) {
+    case Kernel::Automatic:
+        return "automatic";
+    case Kernel::Plain:
+        return "plain";
+    case Kernel::Portable:
+        return "portable";
+    case Kernel::Avx2:
+        return "avx2";
+    }
+    return "?";
+}
+
 Kernel ResolvedKernel(Kernel requested) {
     if (requested == Kernel::Automatic) return automaticKernel();
     return KernelAvailable(requested) ? requested : Kernel::Plain;
@@ -76,13 +87,13 @@ BlockFunction BlockFunctionFor(Kernel requested) {
     switch (ResolvedKernel(requested)) {
     case Kernel::Portable:
 #if defined(__x86_64__)
-        return processor().fma ? kernels::PortableBlockFma : kernels::PortableBlock;
+        return processor().fma ? kernels::PortableBlocksFma : kernels::PortableBlocks;
 #else
-        return kernels::PortableBlock;
+        return kernels::PortableBlocks;
 #endif
     case Kernel::Avx2:
 #if defined(__x86_64__)
-        return kernels::Avx2Block;
+        return kernels::Avx2Blocks;
 #else
         return nullptr;
 #endif
@@ -91,14 +102,6 @@ BlockFunction BlockFunctionFor(Kernel requested) {
         break;
     }
     return nullptr;
-}
-
-uint64_t UncertainSteps(const BlockSteps& steps, double fractionLimit) {
-    uint64_t mask = 0;
-    for (int k = 0; k < kBlockTerms; ++k) {
-        if (!steps.certain(k, fractionLimit)) mask |= uint64_t{1} << k;
-    }
-    return mask;
 }
 
 }  // namespace fastsum

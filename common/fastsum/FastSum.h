@@ -51,6 +51,10 @@ bool KernelAvailable(Kernel kernel);
 // kernel this processor lacks.
 Kernel ResolvedKernel(Kernel requested);
 
+// The kernel's name as NL_FASTSUM_KERNEL spells it ("automatic" for
+// Automatic): for messages and benchmark reports.
+const char* KernelName(Kernel kernel);
+
 // ---------------------------------------------------------------------------
 // Blocks
 
@@ -127,17 +131,6 @@ inline Chains SquaredReciprocalChains(int64_t first) {
     return chains;
 }
 
-// Reciprocal or divided chains moved to the scale C * factor (factor a
-// power of two): exact multiplications.
-inline void Rescale(Chains& chains, double factor) {
-    const double inverse = 1.0 / factor;
-    for (int s = 0; s < kSlots; ++s) {
-        chains.y[s] *= factor;
-        chains.x[s] *= inverse;
-    }
-    chains.advance *= inverse;
-}
-
 // The limits a block checks. Each is a positive double whose low 32 bits are
 // zero, so that the kernels may compare the top halves of the bits alone
 // (see IsBlockLimit).
@@ -156,17 +149,15 @@ struct alignas(32) BlockSteps {
 
     // The integer step w of term k (w below 2^51).
     uint64_t step(int k) const { return roundedBits[k] - kRoundBits; }
-    // Whether the fraction of term k is below the limit (false for a NaN).
-    bool certain(int k, double fractionLimit) const {
-        const double g = fraction[k];
-        return (g < 0 ? -g : g) < fractionLimit;
-    }
 };
 
 struct BlockSummary {
     uint64_t laneTotals[kLanes];  // per lane j: the sum of the rounded bits of its 16 terms
-    bool fractionsCertain;        // every |g| below the fraction limit
+    uint64_t uncertain;           // bit k set where |g| of term k is not below the fraction limit (or NaN)
     bool residualsExact;          // every |e| below the residual limit
+
+    bool fractionsCertain() const { return uncertain == 0; }
+    bool certain(int k) const { return ((uncertain >> k) & 1) == 0; }
 
     // The sum of the 64 steps w (modulo 2^64).
     uint64_t total() const {
@@ -174,12 +165,14 @@ struct BlockSummary {
     }
 };
 
-// Bit k set for each term k whose fraction is not below the limit.
-uint64_t UncertainSteps(const BlockSteps& steps, double fractionLimit);
+// The blocks of a batch are computed in one call, the chains staying in the
+// processor's registers from block to block.
+inline constexpr int kBatchBlocks = 8;
 
-// One block of the chains' terms: fills `steps`, moves the chains 8 rounds
-// on and summarises the block.
-using BlockFunction = BlockSummary (*)(Chains& chains, BlockSteps& steps, const Limits& limits);
+// `blocks` consecutive blocks of the chains' terms (1 .. kBatchBlocks): fills
+// steps[b] and summaries[b] for each, and moves the chains on past them.
+using BlockFunction = void (*)(Chains& chains, int blocks, BlockSteps* steps, BlockSummary* summaries,
+                               const Limits& limits);
 
 // The block function of a kernel, or nullptr where the plain steps run:
 // Plain requested (or resolved), or the floating-point environment not at

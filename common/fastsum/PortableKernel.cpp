@@ -37,72 +37,84 @@ template <Recurrence kRecurrence>
 }
 
 template <Recurrence kRecurrence>
-[[gnu::always_inline]] inline BlockSummary block(Chains& chains, BlockSteps& out, const Limits& limits) {
+[[gnu::always_inline]] inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                          const Limits& limits) {
     double x[kSlots], y[kSlots];
     for (int s = 0; s < kSlots; ++s) {
         x[s] = chains.x[s];
         y[s] = chains.y[s];
     }
     const double advance = chains.advance;
-    // The terms round by round; the summary afterwards, over whole rows, so
-    // that its sums and masks stay in registers.
-    double residual[kBlockTerms];
-    for (int r = 0; r < kRounds; ++r) {
-        for (int s = 0; s < kSlots; ++s) {
-            double Y, e, refined;
-            slotTerm<kRecurrence>(x[s], y[s], advance, Y, e, refined);
-            const double rounded = refined + kRound;
-            const double w = rounded - kRound;
-            out.roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded);
-            out.fraction[kSlots * r + s] = std::fma(Y, e, Y - w);
-            residual[kSlots * r + s] = e;
+    for (int b = 0; b < count; ++b) {
+        BlockSteps& out = steps[b];
+        // The terms round by round; the summary afterwards, over whole rows,
+        // so that its sums and masks stay in registers.
+        double residual[kBlockTerms];
+        for (int r = 0; r < kRounds; ++r) {
+            for (int s = 0; s < kSlots; ++s) {
+                double Y, e, refined;
+                slotTerm<kRecurrence>(x[s], y[s], advance, Y, e, refined);
+                const double rounded = refined + kRound;
+                const double w = rounded - kRound;
+                out.roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded);
+                out.fraction[kSlots * r + s] = std::fma(Y, e, Y - w);
+                residual[kSlots * r + s] = e;
+            }
         }
+        BlockSummary& summary = summaries[b];
+        uint64_t total[kLanes] = {};
+        for (int k = 0; k < kBlockTerms; k += kLanes) {
+            for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[k + j];
+        }
+        // Counts of the terms not below a limit (a NaN included); for the
+        // few blocks that have such fractions, which terms.
+        uint64_t fractionsOver = 0, residualsOver = 0;
+        for (int k = 0; k < kBlockTerms; ++k) {
+            fractionsOver += !(std::fabs(out.fraction[k]) < limits.fraction);
+            residualsOver += !(std::fabs(residual[k]) < limits.residual);
+        }
+        uint64_t uncertain = 0;
+        if (fractionsOver != 0) {
+            for (int k = 0; k < kBlockTerms; ++k) {
+                uncertain |= static_cast<uint64_t>(!(std::fabs(out.fraction[k]) < limits.fraction)) << k;
+            }
+        }
+        for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
+        summary.uncertain = uncertain;
+        summary.residualsExact = residualsOver == 0;
     }
     for (int s = 0; s < kSlots; ++s) {
         chains.x[s] = x[s];
         chains.y[s] = y[s];
     }
-    BlockSummary summary;
-    uint64_t total[kLanes] = {};
-    for (int k = 0; k < kBlockTerms; k += kLanes) {
-        for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[k + j];
-    }
-    // Counts of the terms not below a limit (a NaN included).
-    uint64_t fractionsOver = 0, residualsOver = 0;
-    for (int k = 0; k < kBlockTerms; ++k) {
-        fractionsOver += !(std::fabs(out.fraction[k]) < limits.fraction);
-        residualsOver += !(std::fabs(residual[k]) < limits.residual);
-    }
-    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
-    summary.fractionsCertain = fractionsOver == 0;
-    summary.residualsExact = residualsOver == 0;
-    return summary;
 }
 
-[[gnu::always_inline]] inline BlockSummary anyBlock(Chains& chains, BlockSteps& steps, const Limits& limits) {
+[[gnu::always_inline]] inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                             const Limits& limits) {
     switch (chains.recurrence) {
     case Recurrence::Reciprocal:
-        return block<Recurrence::Reciprocal>(chains, steps, limits);
+        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
     case Recurrence::Divided:
-        return block<Recurrence::Divided>(chains, steps, limits);
+        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
     case Recurrence::SquaredReciprocal:
         break;
     }
-    return block<Recurrence::SquaredReciprocal>(chains, steps, limits);
+    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
 }
 
 }  // namespace
 
-BlockSummary PortableBlock(Chains& chains, BlockSteps& steps, const Limits& limits) {
-    return anyBlock(chains, steps, limits);
+void PortableBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits) {
+    anyBlocks(chains, count, steps, summaries, limits);
 }
 
 #if defined(__x86_64__)
 // The same source for processors with FMA (and the AVX that comes with it):
 // without it std::fma is a library call, a software emulation on processors
 // that lack the instruction.
-[[gnu::target("fma")]] BlockSummary PortableBlockFma(Chains& chains, BlockSteps& steps, const Limits& limits) {
-    return anyBlock(chains, steps, limits);
+[[gnu::target("fma")]] void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                              const Limits& limits) {
+    anyBlocks(chains, count, steps, summaries, limits);
 }
 #endif
 

@@ -47,7 +47,8 @@ inline std::vector<fastsum::Kernel> kernels() {
 }
 
 // The kernels named explicitly (Automatic is one of them), and of these the
-// block kernels: for the long comparisons.
+// block kernels: for the heavier comparisons, where Automatic would repeat one
+// of them.
 inline std::vector<fastsum::Kernel> namedKernels() {
     std::vector<fastsum::Kernel> list = kernels();
     list.erase(list.begin());
@@ -58,16 +59,6 @@ inline std::vector<fastsum::Kernel> blockKernels() {
     std::vector<fastsum::Kernel> list = namedKernels();
     list.erase(list.begin());
     return list;
-}
-
-inline const char* kernelName(fastsum::Kernel kernel) {
-    switch (kernel) {
-    case fastsum::Kernel::Automatic: return "Automatic";
-    case fastsum::Kernel::Plain: return "Plain";
-    case fastsum::Kernel::Portable: return "Portable";
-    case fastsum::Kernel::Avx2: return "Avx2";
-    }
-    return "?";
 }
 
 // The long comparisons (full runs at 2147483647, a thousand random sizes up

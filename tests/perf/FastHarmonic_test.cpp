@@ -21,7 +21,7 @@ namespace {
 
 using divergo::HarmonicKernel;
 using perftest::doubleBits;
-using perftest::kernelName;
+using fastsum::KernelName;
 using perftest::kernels;
 
 // Above this i the block kernels carry Newton chains, below it they divide
@@ -39,8 +39,8 @@ double plainTerms(double s, int64_t first, int direction, int64_t count) {
 
 void expectSameSums(int32_t n, HarmonicKernel kernel) {
     const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << kernelName(kernel) << ", left, n = " << n;
-    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << kernelName(kernel) << ", right, n = " << n;
+    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << KernelName(kernel) << ", left, n = " << n;
+    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << KernelName(kernel) << ", right, n = " << n;
 }
 
 TEST(FastHarmonic, EveryNFromMinus5To3000) {
@@ -69,8 +69,8 @@ TEST(FastHarmonic, SizesAroundTheVectorStart) {
         const double right = divergo::SumFromRight(n);
         for (const HarmonicKernel kernel : perftest::namedKernels()) {
             const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-            EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << kernelName(kernel) << ", left, n = " << n;
-            EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << kernelName(kernel) << ", right, n = " << n;
+            EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel) << ", left, n = " << n;
+            EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel) << ", right, n = " << n;
         }
     }
 }
@@ -87,7 +87,7 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
         for (const RangeCase& c : cases) {
             EXPECT_EQ(doubleBits(divergo::HarmonicTerms(c.start, c.first, c.direction, c.count, kernel)),
                       doubleBits(plainTerms(c.start, c.first, c.direction, c.count)))
-                << kernelName(kernel) << ", i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
+                << KernelName(kernel) << ", i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
                 << doubleBits(c.start);
         }
     }
@@ -191,7 +191,7 @@ TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
         for (const HarmonicKernel kernel : perftest::blockKernels()) fast.push_back(divergo::FastHarmonicSums(n, kernel));
         std::fesetround(FE_TONEAREST);
         for (size_t i = 0; i < fast.size(); ++i) {
-            const char* name = kernelName(perftest::blockKernels()[i]);
+            const char* name = KernelName(perftest::blockKernels()[i]);
             EXPECT_EQ(doubleBits(fast[i].left), doubleBits(left)) << name << ", direction " << direction;
             EXPECT_EQ(doubleBits(fast[i].right), doubleBits(right)) << name << ", direction " << direction;
         }
@@ -207,8 +207,8 @@ TEST(LongFastHarmonic, FullRunAtTheLargestN) {
     const double right = divergo::SumFromRight(n);
     for (const HarmonicKernel kernel : perftest::namedKernels()) {
         const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-        EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << kernelName(kernel);
-        EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << kernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel);
     }
 }
 
@@ -230,8 +230,8 @@ TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
         const double right = divergo::SumFromRight(n);
         for (const HarmonicKernel kernel : perftest::blockKernels()) {
             const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-            ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << kernelName(kernel) << ", left, n = " << n;
-            ASSERT_EQ(doubleBits(sums.right), doubleBits(right)) << kernelName(kernel) << ", right, n = " << n;
+            ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel) << ", left, n = " << n;
+            ASSERT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel) << ", right, n = " << n;
         }
     }
 }

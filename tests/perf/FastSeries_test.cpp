@@ -20,7 +20,7 @@ namespace {
 
 using ext::Extended;
 using perftest::extendedBits;
-using perftest::kernelName;
+using fastsum::KernelName;
 using perftest::kernels;
 using quadsum::SeriesKernel;
 
@@ -54,9 +54,9 @@ TEST(FastSeries, EveryKFromMinus5To3000) {
     for (const SeriesKernel kernel : kernels()) {
         for (int32_t k = -5; k <= 3000; ++k) {
             ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k)))
-                << kernelName(kernel) << ", k = " << k;
+                << KernelName(kernel) << ", k = " << k;
             ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k)))
-                << kernelName(kernel) << ", k = " << k;
+                << KernelName(kernel) << ", k = " << k;
         }
     }
     for (int32_t k = -5; k <= 3000; ++k) {
@@ -76,8 +76,8 @@ TEST(FastSeries, SizesAroundTheVectorStart) {
         const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
         const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
         for (const SeriesKernel kernel : perftest::namedKernels()) {
-            EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << kernelName(kernel) << ", k = " << k;
-            EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << kernelName(kernel) << ", k = " << k;
+            EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << KernelName(kernel) << ", k = " << k;
+            EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << KernelName(kernel) << ", k = " << k;
         }
     }
 }
@@ -110,12 +110,12 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
             if (c.from >= 0) {
                 EXPECT_EQ(extendedBits(quadsum::Series1Terms(c.start, c.from, c.end, kernel)),
                           extendedBits(plainSeries1Terms(c.start, c.from, c.end)))
-                    << kernelName(kernel) << ", series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+                    << KernelName(kernel) << ", series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
             }
             if (c.from >= 1) {
                 EXPECT_EQ(extendedBits(quadsum::Series2Terms(c.start, c.from, c.end, kernel)),
                           extendedBits(plainSeries2Terms(c.start, c.from, c.end)))
-                    << kernelName(kernel) << ", series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+                    << KernelName(kernel) << ", series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
             }
         }
     }
@@ -207,7 +207,7 @@ TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
         std::fesetround(FE_TONEAREST);
         for (size_t i = 0; i < fast.size(); ++i) {
             EXPECT_EQ(extendedBits(fast[i]), extendedBits(i % 2 == 0 ? plain1 : plain2))
-                << kernelName(perftest::blockKernels()[i / 2]) << ", series " << i % 2 + 1 << ", direction " << direction;
+                << KernelName(perftest::blockKernels()[i / 2]) << ", series " << i % 2 + 1 << ", direction " << direction;
         }
     }
 }
@@ -220,8 +220,8 @@ TEST(LongFastSeries, FullRunsAtTheLargestK) {
     const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
     const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
     for (const SeriesKernel kernel : perftest::namedKernels()) {
-        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << kernelName(kernel);
-        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << kernelName(kernel);
+        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << KernelName(kernel);
+        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << KernelName(kernel);
     }
     EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k)));
 }
@@ -247,8 +247,8 @@ TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
         }
         n = int64_t{k} + 1;
         for (const SeriesKernel kernel : perftest::blockKernels()) {
-            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(s1)) << kernelName(kernel) << ", k = " << k;
-            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(s2)) << kernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(s1)) << KernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(s2)) << KernelName(kernel) << ", k = " << k;
         }
         ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(s3)) << "k = " << k;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -19,7 +20,7 @@ using fastsum::BlockSteps;
 using fastsum::BlockSummary;
 using fastsum::Chains;
 using fastsum::Kernel;
-using perftest::kernelName;
+using fastsum::KernelName;
 
 using u128 = unsigned __int128;
 
@@ -98,26 +99,34 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
         std::vector<BlockSummary> firstSummary(kBlocks);
         for (const Kernel kernel : kernels) {
             const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
-            ASSERT_NE(block, nullptr) << kernelName(kernel);
+            ASSERT_NE(block, nullptr) << KernelName(kernel);
             Chains chains = c.chains;
             int certain = 0;
+            // In batches of 1, 2, 3, ... blocks: the chains carry on between
+            // the calls as within them.
+            std::vector<BlockSteps> allSteps(kBlocks);
+            std::vector<BlockSummary> allSummaries(kBlocks);
+            for (int b = 0, count = 1; b < kBlocks; b += count, ++count) {
+                count = std::min({count, fastsum::kBatchBlocks, kBlocks - b});
+                block(chains, count, &allSteps[b], &allSummaries[b], limits);
+            }
             for (int b = 0; b < kBlocks; ++b) {
-                BlockSteps steps;
-                const BlockSummary summary = block(chains, steps, limits);
+                const BlockSteps& steps = allSteps[b];
+                const BlockSummary& summary = allSummaries[b];
                 bool allCertain = true;
                 for (int k = 0; k < fastsum::kBlockTerms; ++k) {
                     const int64_t j = int64_t{fastsum::kBlockTerms} * b + k;
                     const u128 d = c.squared ? u128(c.first + j) * u128(c.first + j) : u128(c.first + c.step * j);
-                    const bool isCertain = steps.certain(k, c.fractionLimit);
+                    const bool isCertain = std::fabs(steps.fraction[k]) < c.fractionLimit;
+                    EXPECT_EQ(summary.certain(k), isCertain) << KernelName(kernel) << ", " << c.what << ", term " << k;
                     allCertain = allCertain && isCertain;
                     if (isCertain && summary.residualsExact) {
                         ++certain;
                         ASSERT_EQ(steps.step(k), nearest(u128{1} << c.scaleExponent, d))
-                            << kernelName(kernel) << ", " << c.what << ", d = " << static_cast<uint64_t>(d);
+                            << KernelName(kernel) << ", " << c.what << ", d = " << static_cast<uint64_t>(d);
                     }
                 }
-                EXPECT_EQ(summary.fractionsCertain, allCertain) << kernelName(kernel) << ", " << c.what;
-                EXPECT_EQ(fastsum::UncertainSteps(steps, c.fractionLimit) == 0, allCertain);
+                EXPECT_EQ(summary.fractionsCertain(), allCertain) << KernelName(kernel) << ", " << c.what;
                 uint64_t lanes[fastsum::kLanes] = {};
                 for (int k = 0; k < fastsum::kBlockTerms; ++k) lanes[k % fastsum::kLanes] += steps.roundedBits[k];
                 for (int lane = 0; lane < fastsum::kLanes; ++lane) EXPECT_EQ(summary.laneTotals[lane], lanes[lane]);
@@ -127,16 +136,16 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
                 } else {
                     for (int k = 0; k < fastsum::kBlockTerms; ++k) {
                         ASSERT_EQ(bits(steps, k), bits(first[b], k))
-                            << kernelName(kernel) << " against " << kernelName(kernels.front()) << ", " << c.what
+                            << KernelName(kernel) << " against " << KernelName(kernels.front()) << ", " << c.what
                             << ", block " << b << ", term " << k;
                     }
-                    EXPECT_EQ(summary.fractionsCertain, firstSummary[b].fractionsCertain);
+                    EXPECT_EQ(summary.uncertain, firstSummary[b].uncertain);
                     EXPECT_EQ(summary.residualsExact, firstSummary[b].residualsExact);
                 }
             }
             // Nearly every step is certain: a kernel that gave up on them
             // would still sum correctly through the plain steps, only slowly.
-            EXPECT_GT(certain, kBlocks * fastsum::kBlockTerms * 9 / 10) << kernelName(kernel) << ", " << c.what;
+            EXPECT_GT(certain, kBlocks * fastsum::kBlockTerms * 9 / 10) << KernelName(kernel) << ", " << c.what;
         }
     }
 }
@@ -148,8 +157,9 @@ TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
         Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p64);
         chains.y[5] *= 1 + 0x1p-20;
         BlockSteps steps;
-        const BlockSummary summary = fastsum::BlockFunctionFor(kernel)(chains, steps, {0.5 - 0x1p-20, 0x1p-34});
-        EXPECT_FALSE(summary.residualsExact) << kernelName(kernel);
+        BlockSummary summary;
+        fastsum::BlockFunctionFor(kernel)(chains, 1, &steps, &summary, {0.5 - 0x1p-20, 0x1p-34});
+        EXPECT_FALSE(summary.residualsExact) << KernelName(kernel);
     }
 }
 
