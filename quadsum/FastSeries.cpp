@@ -34,8 +34,11 @@ struct Series2 {
         const Extended t = Extended(1) / Extended(n * n);
         return adds(n) ? s + t : s - t;
     }
-    // The reciprocals 2^64/n^2 from term n on (always by Newton chains).
-    static fastsum::Chains chains(int64_t n, bool) { return fastsum::SquaredReciprocalChains(n); }
+    // The reciprocals 2^64/n^2 from term n on, by Newton chains or by
+    // divisions.
+    static fastsum::Chains chains(int64_t n, bool divided) {
+        return divided ? fastsum::SquaredDividedChains(n) : fastsum::SquaredReciprocalChains(n);
+    }
 };
 
 template <class Series>
@@ -108,13 +111,17 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // The residual check makes none of this a premise of correctness: a chain
 // that drifted would only make its terms uncertain.
 //
-// Series 1 before its chains (2^14 < d <= 2^23, so 2^41 <= W < 2^50) forms
-// each Y = RN(2^64/d) by one division, and counts a step as certain when
-// |g| < 1/2 - 2^-10 and |e| < 2^-34:
-// 1. e is exact as above (y = Y/2^64 is RN(1/d)).
+// Before their chains, series 1 (2^14 < d <= 2^23) and series 2
+// (2^16 <= d < 2^40) form each Y = RN(2^64/d) by one division (series 2 of
+// d = n^2 formed exactly, n < 2^20), and count a step as certain when
+// |g| < 1/2 - 2^-10 and |e| < 2^-34; there W = 2^64/d < 2^50:
+// 1. e is exact: y = Y/2^64 = RN(1/d), so |1 - d*y| <= 2^-53; with y in
+//    [2^E, 2^(E+1)) the residual is a multiple of 2^(E-52) (d is an
+//    integer), k * 2^(E-52) with |k| <= 2^(-1-E) <= 2^40 for d < 2^40: a
+//    double.
 // 2. |Y e^2| < 2^50 * 2^-68 = 2^-18.
 // 3. Y + Y*e is rounded to a spacing of at most 2^-2, so w is within
-//    1/2 + 2^-3 + 2^-18 of W; Y >= 2^41 and w lie within a factor 2 of each
+//    1/2 + 2^-3 + 2^-18 of W; Y >= 2^24 and w lie within a factor 2 of each
 //    other, Y - w is exact, and g (|g| < 1, one rounding of at most 2^-53)
 //    is W - w within 2^-18 + 2^-53.
 // 4. |2^64 t - W| <= 2^64 * half an ulp of t <= 2^-15 for d > 2^14.
@@ -125,6 +132,7 @@ constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsFrom1 = int64_t{1} << 22;   // d = 2n+1 > 2^23
 constexpr int64_t kDividedFrom1 = int64_t{1} << 13;  // d = 2n+1 > 2^14
 constexpr int64_t kChainsFrom2 = int64_t{1} << 20;   // d = n^2 >= 2^40
+constexpr int64_t kDividedFrom2 = int64_t{1} << 8;   // d = n^2 >= 2^16
 
 constexpr double kResidualLimit = 0x1p-34;
 constexpr fastsum::Limits kChainLimits = {0.5 - 0x1p-20, kResidualLimit};
@@ -164,7 +172,8 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
     // its start. From these starting points they cannot leave the binade.
     constexpr uint64_t kLowestStart = (uint64_t{1} << 63) + (uint64_t{1} << 51);
     constexpr uint64_t kHighestStart = ~uint64_t{0} - (uint64_t{1} << 51);
-    fastsum::Chains chains = Series::chains(n0, n0 < chainsFrom);
+    bool chainsDivide = n0 < chainsFrom;
+    fastsum::Chains chains = Series::chains(n0, chainsDivide);
     fastsum::BlockSteps steps[fastsum::kBatchBlocks];
     fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
     // The sum is carried as S while it lies in [1/2, 1), else as s.
@@ -174,7 +183,10 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         // A batch of blocks that all divide or all use the chains.
         const int64_t n = n0 + b * kBlockTerms;
         const bool divided = n < chainsFrom;
-        if (!divided && chains.recurrence == fastsum::Recurrence::Divided) chains = Series::chains(n, false);
+        if (!divided && chainsDivide) {
+            chains = Series::chains(n, false);
+            chainsDivide = false;
+        }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
         const fastsum::Limits& limits = divided ? kDividedLimits : kChainLimits;
@@ -254,7 +266,7 @@ Extended Series1Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel
 }
 
 Extended Series2Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
-    return seriesTerms<Series2>(s, from, end, kChainsFrom2, kChainsFrom2, kernel);
+    return seriesTerms<Series2>(s, from, end, kDividedFrom2, kChainsFrom2, kernel);
 }
 
 Extended FastSeries1Sum(int32_t k, SeriesKernel kernel) { return Series1Terms(0, 0, int64_t{k} + 1, kernel); }

@@ -38,10 +38,10 @@ ext::Extended FastSeries3Sum(int32_t k);
 
 // The terms n = from .. end-1 of series 1 (or 2) added to s, as the sums
 // above add them: for the tests, which start the computation anywhere and
-// from any sum. The block kernels take whole blocks of terms from
-// n = 2^13 (series 1, with divisions up to 2^22 and Newton chains from
-// there) or 2^20 (series 2) on; 0 <= from (1 <= from for series 2) and
-// end <= 2^31.
+// from any sum. The block kernels take whole blocks of terms from n = 2^13
+// (series 1; divisions up to 2^22, Newton chains from there) or 2^8
+// (series 2; divisions up to 2^20) on; 0 <= from (1 <= from for series 2)
+// and end <= 2^31.
 ext::Extended Series1Terms(ext::Extended s, int64_t from, int64_t end, SeriesKernel kernel);
 ext::Extended Series2Terms(ext::Extended s, int64_t from, int64_t end, SeriesKernel kernel);
 

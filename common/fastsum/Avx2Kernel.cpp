@@ -73,6 +73,11 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
                     y = _mm256_div_pd(one, X[c]);
                     e = _mm256_fnmadd_pd(X[c], y, one);
                     refined = _mm256_fmadd_pd(y, e, y);
+                } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+                    const __m256d d = _mm256_mul_pd(X[c], X[c]);
+                    y = _mm256_div_pd(one, d);
+                    e = _mm256_fnmadd_pd(d, y, one);
+                    refined = _mm256_fmadd_pd(y, e, y);
                 } else {
                     const __m256d u = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
                     y = _mm256_mul_pd(u, u);
@@ -82,7 +87,7 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
                     refined = y;
                 }
                 X[c] = _mm256_add_pd(X[c], advance);
-                if constexpr (kRecurrence != Recurrence::Divided) {
+                if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
                     Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
                 }
                 const __m256d rounded = _mm256_add_pd(refined, round);
@@ -119,6 +124,8 @@ FASTSUM_AVX2 void Avx2Blocks(Chains& chains, int count, BlockSteps* steps, Block
         return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
     case Recurrence::Divided:
         return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
     case Recurrence::SquaredReciprocal:
         break;
     }

@@ -84,6 +84,9 @@ enum class Recurrence {
     // chain on n, and Y = u^2 with u = y + y*(1 - x*y); d/C = x*x is split
     // exactly into RN(x*x) and the rest for e. Y is not refined by Y*e.
     SquaredReciprocal,
+    // x = n/c as for SquaredReciprocal, and d/C = x*x exact (n < 2^26); then
+    // as Divided: Y = RN(1/(x*x)), one division per term.
+    SquaredDivided,
 };
 
 // The state of the chains between blocks, slot by slot.
@@ -128,6 +131,13 @@ inline Chains SquaredReciprocalChains(int64_t first) {
         chains.y[s] = 0x1p32 / n;
     }
     chains.advance = kSlots * 0x1p-32;
+    return chains;
+}
+
+// The same squares with one division per term (n < 2^26).
+inline Chains SquaredDividedChains(int64_t first) {
+    Chains chains = SquaredReciprocalChains(first);
+    chains.recurrence = Recurrence::SquaredDivided;
     return chains;
 }
 

@@ -27,13 +27,20 @@ template <Recurrence kRecurrence>
         const double dl = std::fma(x, x, -dh);
         e = std::fma(-dl, Y, std::fma(-dh, Y, 1.0));
         refined = Y;
+    } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+        const double d = x * x;
+        Y = 1.0 / d;
+        e = std::fma(-d, Y, 1.0);
+        refined = std::fma(Y, e, Y);
     } else {
         Y = kRecurrence == Recurrence::Divided ? 1.0 / x : y;
         e = std::fma(-x, Y, 1.0);
         refined = std::fma(Y, e, Y);
     }
     x = x + advance;
-    if constexpr (kRecurrence != Recurrence::Divided) y = std::fma(y, std::fma(-x, y, 1.0), y);
+    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
+        y = std::fma(y, std::fma(-x, y, 1.0), y);
+    }
 }
 
 template <Recurrence kRecurrence>
@@ -96,6 +103,8 @@ template <Recurrence kRecurrence>
         return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
     case Recurrence::Divided:
         return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
     case Recurrence::SquaredReciprocal:
         break;
     }

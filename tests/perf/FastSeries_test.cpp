@@ -27,6 +27,7 @@ using quadsum::SeriesKernel;
 // The block kernels start at these terms, series 1 with divisions until its
 // Newton chains start (the fast path's own thresholds).
 constexpr int64_t kDividedFrom1 = int64_t{1} << 13;
+constexpr int64_t kDividedFrom2 = int64_t{1} << 8;
 constexpr int64_t kVectorFrom1 = int64_t{1} << 22;
 constexpr int64_t kVectorFrom2 = int64_t{1} << 20;
 
@@ -67,7 +68,8 @@ TEST(FastSeries, EveryKFromMinus5To3000) {
 // Sizes just past the vector thresholds: the prefix, whole blocks, and the
 // rest of fewer than 64 terms.
 TEST(FastSeries, SizesAroundTheVectorStart) {
-    const int32_t sizes[] = {static_cast<int32_t>(kDividedFrom1) + 62, static_cast<int32_t>(kDividedFrom1) + 63,
+    const int32_t sizes[] = {static_cast<int32_t>(kDividedFrom2) + 63, static_cast<int32_t>(kDividedFrom2) + 64 * 5 + 1,
+                             static_cast<int32_t>(kDividedFrom1) + 62, static_cast<int32_t>(kDividedFrom1) + 63,
                              static_cast<int32_t>(kDividedFrom1) + 64 * 3 + 17, static_cast<int32_t>(kVectorFrom2) - 1, static_cast<int32_t>(kVectorFrom2) + 62,
                              static_cast<int32_t>(kVectorFrom2) + 63, static_cast<int32_t>(kVectorFrom2) + 64 * 37 + 11,
                              static_cast<int32_t>(kVectorFrom1) + 62, static_cast<int32_t>(kVectorFrom1) + 63,
@@ -137,7 +139,9 @@ TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
     const int64_t top = int64_t{1} << 31;  // end of the terms of k = 2147483647
     std::vector<RangeCase> cases;
     for (const Extended s : starts) {
+        cases.push_back({kDividedFrom2, kDividedFrom2 + 64 * 40 + 7, s});
         cases.push_back({kDividedFrom1, kDividedFrom1 + 64 * 40 + 7, s});
+        cases.push_back({kVectorFrom2 - 64 * 20, kVectorFrom2 + 64 * 20 + 7, s});
         cases.push_back({kVectorFrom1 - 64 * 20, kVectorFrom1 + 64 * 20 + 7, s});
         cases.push_back({kVectorFrom1, kVectorFrom1 + 64 * 40 + 7, s});
         cases.push_back({kVectorFrom2 + 1, kVectorFrom2 + 64 * 40, s});
@@ -151,7 +155,7 @@ TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
 TEST(FastSeries, RandomRanges) {
     std::mt19937_64 random = perftest::randomSource();
     std::uniform_int_distribution<int64_t> firstTerm(kVectorFrom2, (int64_t{1} << 31) - 3000);
-    std::uniform_int_distribution<int64_t> smallFirstTerm(kDividedFrom1 - 64 * 10, 2 * kVectorFrom1);
+    std::uniform_int_distribution<int64_t> smallFirstTerm(kDividedFrom2 - 64, 2 * kVectorFrom1);
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::vector<RangeCase> cases;
     for (int i = 0; i < 2000; ++i) {

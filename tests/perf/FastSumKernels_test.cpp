@@ -61,6 +61,9 @@ std::vector<Case> cases() {
         list.push_back({"series 1, divided", fastsum::DividedChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
                         0.5 - 0x1p-10});
     }
+    for (const int64_t n : {int64_t{1} << 8, int64_t{1} << 19}) {
+        list.push_back({"series 2, divided", fastsum::SquaredDividedChains(n), n, 1, true, 64, 0.5 - 0x1p-10});
+    }
     for (const int64_t n : {int64_t{1} << 20, int64_t{1} << 27, (int64_t{1} << 31) - 64 * 20}) {
         list.push_back({"series 2", fastsum::SquaredReciprocalChains(n), n, 1, true, 64, quadsumLimit});
     }
