@@ -21,10 +21,8 @@ const Processor& processor() {
         __builtin_cpu_init();
         p.fma = __builtin_cpu_supports("fma");
         p.avx2 = p.fma && __builtin_cpu_supports("avx2");
-#elif defined(__aarch64__)
-        p.fma = true;  // part of the base instruction set
-#else
-        p.fma = false;
+#elif defined(__FP_FAST_FMA)
+        p.fma = true;  // std::fma is one instruction of the target (aarch64, among others)
 #endif
         return p;
     }();

@@ -9,20 +9,22 @@
 // per instruction set beside this interface:
 //   PortableKernel.cpp  standard C++ with std::fma on double (every processor);
 //   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only).
-// A kernel for another instruction set is one more file and one more line in
-// Dispatch.cpp.
+// A kernel for another instruction set is one more file, declared in
+// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt.
 //
 // A block, for the denominators d_k (k = 0 .. 63) at a scale C, so that
 // W_k = C/d_k is the step of term k in units of the sum's last place:
 //   Y  a double close to W (from the chains below),
 //   e  = RN(1 - (d/C)*Y), one fused operation,
-//   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52),
+//   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
+//        squared reciprocals),
 //   g  = RN(Y*e + (Y - w)), one fused operation.
 // The caller proves, for its own sums, that |g| below a fraction limit and
 // |e| below a residual limit make w the exact step of the term; the block
-// reports w and g term by term and, for the whole block, whether every term
-// met both limits. Nothing here is a premise of correctness: a chain that
-// drifted only makes its terms fail the limits.
+// reports w and g term by term, the terms whose |g| missed the fraction
+// limit, and whether every |e| met the residual limit. Nothing here is a
+// premise of correctness: a chain that drifted only makes its terms fail the
+// limits.
 //
 // The kernels read and write doubles and 64-bit integers only: the running
 // sums, whatever their format, stay with the callers.

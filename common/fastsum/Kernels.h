@@ -1,6 +1,6 @@
 #pragma once
-// The block functions of the kernels (see BlockFunction), one file per instruction set; only
-// Dispatch.cpp chooses among them.
+// The block functions of the kernels (see BlockFunction), one file per
+// instruction set; only Dispatch.cpp chooses among them.
 
 #include "common/fastsum/FastSum.h"
 
