@@ -7,7 +7,9 @@
 // What the block computes is the same on every processor; how it is computed
 // is chosen at run time among the kernels built for this processor, one file
 // per instruction set beside this interface:
-//   PortableKernel.cpp  standard C++ with std::fma on double (every processor);
+//   PortableKernel.cpp  standard C++ with std::fma on double (PortableBlocks.h;
+//                       every processor);
+//   X86FmaKernel.cpp    the same source compiled for x86-64 with FMA;
 //   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only).
 // A kernel for another instruction set is one more file, declared in
 // Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt.

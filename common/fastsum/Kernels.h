@@ -6,9 +6,10 @@
 
 namespace fastsum::kernels {
 
-// PortableKernel.cpp: standard C++, compiled for the processor the build
-// targets. On x86-64 a second form of the same source is compiled for
-// processors with FMA, where std::fma is one instruction instead of a call.
+// PortableKernel.cpp: standard C++ (PortableBlocks.h), compiled for the
+// processor the build targets. On x86-64, X86FmaKernel.cpp compiles the same
+// source for processors with FMA, where std::fma is one instruction instead
+// of a call.
 void PortableBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
 #if defined(__x86_64__)
 void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
