@@ -13,6 +13,11 @@
 //
 // A benchmark named ".../reference/..." is paired with the one of the same
 // name with "own" in its place.
+//
+// The fast sums of quadsum and divergo run with the kernel the processor
+// chooses; NL_FASTSUM_KERNEL=portable (or plain, avx2) chooses another, for
+// instance the portable kernel of processors without AVX2:
+//   NL_FASTSUM_KERNEL=portable benchmarks
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +31,7 @@
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "common/fastsum/FastSum.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "eulerlim/LimitTables.h"
@@ -213,6 +219,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     registerAll();
+    benchmark::AddCustomContext("fast-sum kernel",
+                                fastsum::KernelName(fastsum::ResolvedKernel(fastsum::Kernel::Automatic)));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -7,15 +7,18 @@
 // store the sum as a double after every addition: a chain of about 10 cycles
 // per term, 12.5 s for n = 2147483647.
 //
-// - Everywhere: the two sums are independent, so one loop carries both
-//   chains at once and the processor overlaps them.
-// - Where the processor has AVX2 and FMA (checked at run time): the terms are
-//   formed with exact vector arithmetic, and while the sum stays within one
-//   binade each doubly rounded addition is an integer step on its
-//   significand; terms whose step is not certain, and the blocks that cross
-//   into the next binade, take the plain step.
+// - The terms are formed with exact double arithmetic, 64 at a time
+//   (common/fastsum: AVX2 vectors where the processor has them, else the
+//   portable kernel where it has a fused multiply-add), and while the sum
+//   stays within one binade each doubly rounded addition is an integer step
+//   on its significand; terms whose step is not certain, and the blocks that
+//   cross into the next binade, take the plain step.
+// - Without the block steps: the two sums are independent, so one loop
+//   carries both chains at once and the processor overlaps them.
 
 #include <cstdint>
+
+#include "common/fastsum/FastSum.h"
 
 namespace divergo {
 
@@ -25,24 +28,17 @@ struct HarmonicSums {
 };
 
 // Which computation forms the sums; the tests run each against the plain
-// loops.
-enum class HarmonicKernel {
-    Automatic,    // Vector where the processor has it, else Interleaved
-    Interleaved,  // both plain chains in one loop
-    Vector,       // the vector computation (only where VectorHarmonicAvailable())
-};
-
-// Whether this processor (and its operating system) runs the vector kernel.
-bool VectorHarmonicAvailable();
+// loops. Plain carries both plain chains in one loop; a kernel the processor
+// lacks runs as Plain.
+using HarmonicKernel = fastsum::Kernel;
 
 // Both sums of the first n terms; n <= 0 gives 0 and 0.
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
 
 // `count` terms i = first, first + direction, ... (direction 1 or -1, every
 // i within 1 .. 2^31 - 1) added to s, as the sums above add them: for the
-// tests, which start the computation anywhere and from any sum. The vector
-// kernel takes whole blocks of terms with i > 2^22; Interleaved is the plain
-// loop here.
+// tests, which start the computation anywhere and from any sum. The block
+// kernels take whole blocks of 64 terms, the plain steps the rest.
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel);
 
 }  // namespace divergo

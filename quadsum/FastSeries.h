@@ -8,28 +8,23 @@
 //
 // - Series 3 stops at the first term that can no longer change the sum, near
 //   n = 1.66e6; every later term would leave it unchanged as well.
-// - Series 1 and 2, where the processor has AVX2 and FMA (checked at run
-//   time), form the reciprocals with exact vector arithmetic and add them as
-//   integer steps on the sum's 64-bit significand; terms whose step is not
-//   certain, and everything outside the sum's binade, take the plain step.
-//   Without AVX2 and FMA they run the plain loop.
+// - Series 1 and 2 form the reciprocals with exact double arithmetic, 64
+//   terms at a time (common/fastsum: AVX2 vectors where the processor has
+//   them, else the portable kernel where it has a fused multiply-add), and
+//   add them as integer steps on the sum's 64-bit significand; terms whose
+//   step is not certain, and everything outside the sum's binade, take the
+//   plain step. Elsewhere they run the plain loop.
 
 #include <cstdint>
 
 #include "common/Extended.h"
+#include "common/fastsum/FastSum.h"
 
 namespace quadsum {
 
-// Which computation forms series 1 and 2; the tests use this to run each of
-// them against the plain loop.
-enum class SeriesKernel {
-    Automatic,  // Vector where the processor has it, else Plain
-    Plain,      // the plain loop
-    Vector,     // the vector computation (only where VectorSeriesAvailable())
-};
-
-// Whether this processor (and its operating system) runs the vector kernel.
-bool VectorSeriesAvailable();
+// Which computation forms series 1 and 2; the tests run each of them against
+// the plain loop. A kernel the processor lacks runs the plain loop.
+using SeriesKernel = fastsum::Kernel;
 
 // Series 1, sum over n = 0..k of (-1)^n / (2n+1); no term for k < 0.
 ext::Extended FastSeries1Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
@@ -43,9 +38,10 @@ ext::Extended FastSeries3Sum(int32_t k);
 
 // The terms n = from .. end-1 of series 1 (or 2) added to s, as the sums
 // above add them: for the tests, which start the computation anywhere and
-// from any sum. The vector kernel takes whole blocks of terms from
-// n = 2^22 (series 1) or 2^20 (series 2) on; 0 <= from (1 <= from for
-// series 2) and end <= 2^31.
+// from any sum. The block kernels take whole blocks of terms from n = 2^13
+// (series 1; divisions up to 2^22, Newton chains from there) or 2^8
+// (series 2; divisions up to 2^20) on; 0 <= from (1 <= from for series 2)
+// and end <= 2^31.
 ext::Extended Series1Terms(ext::Extended s, int64_t from, int64_t end, SeriesKernel kernel);
 ext::Extended Series2Terms(ext::Extended s, int64_t from, int64_t end, SeriesKernel kernel);
 

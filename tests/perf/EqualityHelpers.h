@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the equality tests of the fast sums: bit texts that make a
-// difference readable, the switch for the long comparisons, and a fixed
-// random source.
+// difference readable, the kernels to compare, the switch for the long
+// comparisons, and a fixed random source.
 //
 // These tests judge 80-bit results: never run them under valgrind, which
 // computes the x87 format with a 53-bit significand.
@@ -13,8 +13,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/Extended.h"
+#include "common/fastsum/FastSum.h"
 
 namespace perftest {
 
@@ -31,6 +33,32 @@ inline std::string doubleBits(double x) {
     char text[24];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(std::bit_cast<uint64_t>(x)));
     return text;
+}
+
+// Every kernel this processor runs, Automatic first: each must give the
+// plain loops' bits.
+inline std::vector<fastsum::Kernel> kernels() {
+    std::vector<fastsum::Kernel> list;
+    for (const fastsum::Kernel kernel : {fastsum::Kernel::Automatic, fastsum::Kernel::Plain,
+                                         fastsum::Kernel::Portable, fastsum::Kernel::Avx2}) {
+        if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
+    }
+    return list;
+}
+
+// The kernels named explicitly (Automatic is one of them), and of these the
+// block kernels: for the heavier comparisons, where Automatic would repeat one
+// of them.
+inline std::vector<fastsum::Kernel> namedKernels() {
+    std::vector<fastsum::Kernel> list = kernels();
+    list.erase(list.begin());
+    return list;
+}
+
+inline std::vector<fastsum::Kernel> blockKernels() {
+    std::vector<fastsum::Kernel> list = namedKernels();
+    list.erase(list.begin());
+    return list;
 }
 
 // The long comparisons (full runs at 2147483647, a thousand random sizes up

@@ -1,5 +1,6 @@
 // The fast sums of the order-of-summation command against the plain loops
-// (SumFromLeft, SumFromRight), on all 64 bits of each double.
+// (SumFromLeft, SumFromRight), on all 64 bits of each double, with every
+// kernel this processor runs.
 //
 // Never run these under valgrind (it computes x87 arithmetic with a 53-bit
 // significand). The long comparisons run with NL_LONG_TESTS=1.
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/Extended.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "tests/perf/EqualityHelpers.h"
@@ -19,9 +21,11 @@ namespace {
 
 using divergo::HarmonicKernel;
 using perftest::doubleBits;
+using fastsum::KernelName;
+using perftest::kernels;
 
-// The vector kernel takes the terms with i above this (the fast path's own
-// threshold).
+// Above this i the block kernels carry Newton chains, below it they divide
+// (the fast path's own threshold).
 constexpr int64_t kVectorAbove = int64_t{1} << 22;
 
 // The plain steps from any term and any sum, for the range comparisons.
@@ -33,16 +37,10 @@ double plainTerms(double s, int64_t first, int direction, int64_t count) {
     return s;
 }
 
-std::vector<HarmonicKernel> kernels() {
-    std::vector<HarmonicKernel> list = {HarmonicKernel::Automatic, HarmonicKernel::Interleaved};
-    if (divergo::VectorHarmonicAvailable()) list.push_back(HarmonicKernel::Vector);
-    return list;
-}
-
 void expectSameSums(int32_t n, HarmonicKernel kernel) {
     const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << "left, n = " << n;
-    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << "right, n = " << n;
+    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << KernelName(kernel) << ", left, n = " << n;
+    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << KernelName(kernel) << ", right, n = " << n;
 }
 
 TEST(FastHarmonic, EveryNFromMinus5To3000) {
@@ -66,8 +64,14 @@ TEST(FastHarmonic, SizesAroundTheVectorStart) {
     const int32_t sizes[] = {static_cast<int32_t>(kVectorAbove) + 1, static_cast<int32_t>(kVectorAbove) + 64,
                              static_cast<int32_t>(kVectorAbove) + 65, static_cast<int32_t>(kVectorAbove) + 64 * 41 + 29,
                              10000000};
-    for (const HarmonicKernel kernel : kernels()) {
-        for (const int32_t n : sizes) expectSameSums(n, kernel);
+    for (const int32_t n : sizes) {
+        const double left = divergo::SumFromLeft(n);
+        const double right = divergo::SumFromRight(n);
+        for (const HarmonicKernel kernel : perftest::namedKernels()) {
+            const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+            EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel) << ", left, n = " << n;
+            EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel) << ", right, n = " << n;
+        }
     }
 }
 
@@ -83,7 +87,7 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
         for (const RangeCase& c : cases) {
             EXPECT_EQ(doubleBits(divergo::HarmonicTerms(c.start, c.first, c.direction, c.count, kernel)),
                       doubleBits(plainTerms(c.start, c.first, c.direction, c.count)))
-                << "i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
+                << KernelName(kernel) << ", i from " << c.first << " by " << c.direction << ", " << c.count << " terms, s = "
                 << doubleBits(c.start);
         }
     }
@@ -109,6 +113,23 @@ TEST(FastHarmonic, RangesAcrossBinades) {
         cases.push_back({kVectorAbove + 1, 1, 64 * 40 + 3, start});
     }
     cases.push_back({top, -1, 100000, 0.0});
+    expectSameRanges(cases);
+}
+
+// The first terms, whose steps are too large for the blocks until the sum
+// has grown, and the terms around 2^22, where the blocks pass between
+// divisions and Newton chains, in both directions and from several sums.
+TEST(FastHarmonic, RangesOfSmallTermsAndAcrossTheChainStart) {
+    std::vector<RangeCase> cases;
+    for (const double start : {0.0, 0.5, 3.0, 15.999999999999998, 20.0}) {
+        cases.push_back({1, 1, 64 * 200 + 7, start});
+        cases.push_back({64 * 200 + 7, -1, 64 * 200 + 7, start});
+        cases.push_back({64 * 3 + 1, -1, 64 * 3 + 1, start});
+        for (const int64_t offset : {-64 * 10 - 3, -64 * 10, -1, 0, 1, 63, 64}) {
+            cases.push_back({kVectorAbove + offset, 1, 64 * 25 + 9, start});
+            cases.push_back({kVectorAbove - offset + 64 * 10, -1, 64 * 25 + 9, start});
+        }
+    }
     expectSameRanges(cases);
 }
 
@@ -138,17 +159,19 @@ TEST(FastHarmonic, UncertainStepsNearTheEndOfABinade) {
     }
 }
 
-// Random starting terms, directions, sums and lengths.
+// Random starting terms, directions, sums and lengths: anywhere, and among
+// the terms below 2^23.
 TEST(FastHarmonic, RandomRanges) {
     std::mt19937_64 random = perftest::randomSource();
     std::uniform_int_distribution<int64_t> firstTerm(kVectorAbove + 64 * 40, 2147483647);
+    std::uniform_int_distribution<int64_t> smallFirstTerm(64 * 40, 2 * kVectorAbove);
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::uniform_real_distribution<double> logSum(-3.0, 5.0);
     std::vector<RangeCase> cases;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const int direction = (random() & 1) ? 1 : -1;
         const int64_t count = length(random);
-        int64_t first = firstTerm(random);
+        int64_t first = i % 4 == 3 ? smallFirstTerm(random) : firstTerm(random);
         if (direction > 0) first = std::min(first, 2147483647 - count + 1);
         cases.push_back({first, direction, count, std::exp2(logSum(random))});
     }
@@ -156,18 +179,22 @@ TEST(FastHarmonic, RandomRanges) {
 }
 
 // Under another rounding direction the sums are those of the plain loops
-// under that direction: the vector steps, proven for rounding to nearest,
+// under that direction: the block steps, proven for rounding to nearest,
 // stand aside.
 TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
     const int32_t n = static_cast<int32_t>(kVectorAbove) + 64 * 100 + 5;
     for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         ASSERT_EQ(std::fesetround(direction), 0);
-        const divergo::HarmonicSums fast = divergo::FastHarmonicSums(n);
         const double left = divergo::SumFromLeft(n);
         const double right = divergo::SumFromRight(n);
+        std::vector<divergo::HarmonicSums> fast;
+        for (const HarmonicKernel kernel : perftest::blockKernels()) fast.push_back(divergo::FastHarmonicSums(n, kernel));
         std::fesetround(FE_TONEAREST);
-        EXPECT_EQ(doubleBits(fast.left), doubleBits(left)) << "direction " << direction;
-        EXPECT_EQ(doubleBits(fast.right), doubleBits(right)) << "direction " << direction;
+        for (size_t i = 0; i < fast.size(); ++i) {
+            const char* name = KernelName(perftest::blockKernels()[i]);
+            EXPECT_EQ(doubleBits(fast[i].left), doubleBits(left)) << name << ", direction " << direction;
+            EXPECT_EQ(doubleBits(fast[i].right), doubleBits(right)) << name << ", direction " << direction;
+        }
     }
 }
 
@@ -175,12 +202,19 @@ TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
 
 TEST(LongFastHarmonic, FullRunAtTheLargestN) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
-    expectSameSums(2147483647, HarmonicKernel::Automatic);
+    const int32_t n = 2147483647;
+    const double left = divergo::SumFromLeft(n);
+    const double right = divergo::SumFromRight(n);
+    for (const HarmonicKernel kernel : perftest::namedKernels()) {
+        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+        EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel);
+    }
 }
 
-// A thousand random n up to 3e8. The plain left sum for n is the plain
-// loop's sum after term n, so one pass gives all of them; each right sum is a
-// plain loop of its own.
+// A thousand random n up to 3e8, with each block kernel. The plain left sum
+// for n is the plain loop's sum after term n, so one pass gives all of them;
+// each right sum is a plain loop of its own.
 TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     std::mt19937_64 random = perftest::randomSource();
@@ -193,9 +227,12 @@ TEST(LongFastHarmonic, ThousandRandomNUpTo3e8) {
     for (const int32_t n : ns) {
         left = plainTerms(left, next, 1, n + 1 - next);
         next = int64_t{n} + 1;
-        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
-        ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << "left, n = " << n;
-        ASSERT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << "right, n = " << n;
+        const double right = divergo::SumFromRight(n);
+        for (const HarmonicKernel kernel : perftest::blockKernels()) {
+            const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+            ASSERT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel) << ", left, n = " << n;
+            ASSERT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel) << ", right, n = " << n;
+        }
     }
 }
 

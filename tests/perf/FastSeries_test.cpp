@@ -1,5 +1,5 @@
 // The fast sums of series 1, 2 and 3 against the plain loops (ReferenceSums),
-// on all 80 bits.
+// on all 80 bits, with every kernel this processor runs.
 //
 // Never run these under valgrind (it computes x87 arithmetic with a 53-bit
 // significand). The long comparisons run with NL_LONG_TESTS=1.
@@ -8,20 +8,26 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <vector>
 
+#include "common/Extended.h"
 #include "quadsum/FastSeries.h"
 #include "quadsum/ReferenceSums.h"
-#include "tests/ExtendedTesting.h"
 #include "tests/perf/EqualityHelpers.h"
 
 namespace {
 
 using ext::Extended;
 using perftest::extendedBits;
+using fastsum::KernelName;
+using perftest::kernels;
 using quadsum::SeriesKernel;
 
-// The vector kernel starts at these terms (the fast path's own thresholds).
+// The block kernels start at these terms, series 1 with divisions until its
+// Newton chains start (the fast path's own thresholds).
+constexpr int64_t kDividedFrom1 = int64_t{1} << 13;
+constexpr int64_t kDividedFrom2 = int64_t{1} << 8;
 constexpr int64_t kVectorFrom1 = int64_t{1} << 22;
 constexpr int64_t kVectorFrom2 = int64_t{1} << 20;
 
@@ -43,19 +49,15 @@ Extended plainSeries2Terms(Extended s, int64_t from, int64_t end) {
 }
 
 // An extended value in [1/2, 1) with the given 64-bit significand.
-Extended upperHalfValue(uint64_t significand) { return ext::scale(Extended(significand), -64); }
-
-std::vector<SeriesKernel> kernels() {
-    std::vector<SeriesKernel> list = {SeriesKernel::Automatic, SeriesKernel::Plain};
-    if (quadsum::VectorSeriesAvailable()) list.push_back(SeriesKernel::Vector);
-    return list;
-}
+Extended upperHalfValue(uint64_t significand) { return ext::fromBits(0x3FFE, significand); }
 
 TEST(FastSeries, EveryKFromMinus5To3000) {
     for (const SeriesKernel kernel : kernels()) {
         for (int32_t k = -5; k <= 3000; ++k) {
-            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k))) << "k = " << k;
-            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k))) << "k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k)))
+                << KernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k)))
+                << KernelName(kernel) << ", k = " << k;
         }
     }
     for (int32_t k = -5; k <= 3000; ++k) {
@@ -66,13 +68,19 @@ TEST(FastSeries, EveryKFromMinus5To3000) {
 // Sizes just past the vector thresholds: the prefix, whole blocks, and the
 // rest of fewer than 64 terms.
 TEST(FastSeries, SizesAroundTheVectorStart) {
-    const int32_t sizes[] = {static_cast<int32_t>(kVectorFrom2) - 1, static_cast<int32_t>(kVectorFrom2) + 62,
+    const int32_t sizes[] = {static_cast<int32_t>(kDividedFrom2) + 63, static_cast<int32_t>(kDividedFrom2) + 64 * 5 + 1,
+                             static_cast<int32_t>(kDividedFrom1) + 62, static_cast<int32_t>(kDividedFrom1) + 63,
+                             static_cast<int32_t>(kDividedFrom1) + 64 * 3 + 17, static_cast<int32_t>(kVectorFrom2) - 1, static_cast<int32_t>(kVectorFrom2) + 62,
                              static_cast<int32_t>(kVectorFrom2) + 63, static_cast<int32_t>(kVectorFrom2) + 64 * 37 + 11,
                              static_cast<int32_t>(kVectorFrom1) + 62, static_cast<int32_t>(kVectorFrom1) + 63,
                              static_cast<int32_t>(kVectorFrom1) + 64 * 50 + 33};
     for (const int32_t k : sizes) {
-        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(quadsum::Series1Sum(k))) << "k = " << k;
-        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(quadsum::Series2Sum(k))) << "k = " << k;
+        const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
+        const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
+        for (const SeriesKernel kernel : perftest::namedKernels()) {
+            EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << KernelName(kernel) << ", k = " << k;
+            EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << KernelName(kernel) << ", k = " << k;
+        }
     }
 }
 
@@ -104,12 +112,12 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
             if (c.from >= 0) {
                 EXPECT_EQ(extendedBits(quadsum::Series1Terms(c.start, c.from, c.end, kernel)),
                           extendedBits(plainSeries1Terms(c.start, c.from, c.end)))
-                    << "series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+                    << KernelName(kernel) << ", series 1, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
             }
             if (c.from >= 1) {
                 EXPECT_EQ(extendedBits(quadsum::Series2Terms(c.start, c.from, c.end, kernel)),
                           extendedBits(plainSeries2Terms(c.start, c.from, c.end)))
-                    << "series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
+                    << KernelName(kernel) << ", series 2, n = " << c.from << " .. " << c.end - 1 << ", s = " << extendedBits(c.start);
             }
         }
     }
@@ -125,12 +133,16 @@ TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
         0.5, upperHalfValue(half + 1), upperHalfValue(half + (uint64_t{1} << 40)),
         upperHalfValue(half + (uint64_t{1} << 45) - 1), upperHalfValue(half + (uint64_t{1} << 45)),
         upperHalfValue(~uint64_t{0}), upperHalfValue(~uint64_t{0} - (uint64_t{1} << 40)),
-        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1, 0.25, 2, 0, -0.75,
-        ext::fromBits(0x3FFE, 0xC90FDAA22168C235ull),   // the nearest to pi/4
-        ext::fromBits(0x3FFE, 0xD28D3312983E9918ull)};  // the nearest to pi^2/12
+        upperHalfValue(~uint64_t{0} - (uint64_t{1} << 45)), 1.0, 0.25, 2.0, 0.0, -0.75,
+        // the extended values of 0.785398163397448309616 and 0.822467033424113218236, near pi/4 and pi^2/12
+        upperHalfValue(0xC90FDAA22168C235), upperHalfValue(0xD28D3312983E9918)};
     const int64_t top = int64_t{1} << 31;  // end of the terms of k = 2147483647
     std::vector<RangeCase> cases;
     for (const Extended s : starts) {
+        cases.push_back({kDividedFrom2, kDividedFrom2 + 64 * 40 + 7, s});
+        cases.push_back({kDividedFrom1, kDividedFrom1 + 64 * 40 + 7, s});
+        cases.push_back({kVectorFrom2 - 64 * 20, kVectorFrom2 + 64 * 20 + 7, s});
+        cases.push_back({kVectorFrom1 - 64 * 20, kVectorFrom1 + 64 * 20 + 7, s});
         cases.push_back({kVectorFrom1, kVectorFrom1 + 64 * 40 + 7, s});
         cases.push_back({kVectorFrom2 + 1, kVectorFrom2 + 64 * 40, s});
         cases.push_back({top - 64 * 30 - 3, top, s});
@@ -138,14 +150,16 @@ TEST(FastSeries, RangesAtTheEdgesOfTheBinade) {
     expectSameRanges(cases);
 }
 
-// Random starting terms, sums and lengths over the whole range of k.
+// Random starting terms, sums and lengths over the whole range of k, and
+// among the first blocks of series 1.
 TEST(FastSeries, RandomRanges) {
     std::mt19937_64 random = perftest::randomSource();
     std::uniform_int_distribution<int64_t> firstTerm(kVectorFrom2, (int64_t{1} << 31) - 3000);
+    std::uniform_int_distribution<int64_t> smallFirstTerm(kDividedFrom2 - 64, 2 * kVectorFrom1);
     std::uniform_int_distribution<int64_t> length(1, 64 * 40);
     std::vector<RangeCase> cases;
-    for (int i = 0; i < 300; ++i) {
-        const int64_t from = firstTerm(random);
+    for (int i = 0; i < 2000; ++i) {
+        const int64_t from = i % 4 == 3 ? smallFirstTerm(random) : firstTerm(random);
         const uint64_t significand = random() | (uint64_t{1} << 63);
         cases.push_back({from, from + length(random), upperHalfValue(significand)});
     }
@@ -154,13 +168,17 @@ TEST(FastSeries, RandomRanges) {
 
 // A term of series 1 whose scaled value 2^64 t ends in exactly one half: the
 // addition is a tie, decided by the parity of the sum's last bit. It is
-// found by search above the vector start and summed from two starting sums
-// one unit apart, so that each parity meets the tie.
-TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
+// found by search above the start of the divided blocks and above that of
+// the chains, and summed from two starting sums one unit apart, so that each
+// parity meets the tie.
+class Series1Tie : public ::testing::TestWithParam<int64_t> {};
+
+TEST_P(Series1Tie, IsDecidedByTheSumsLastBit) {
     int64_t tie = -1;
-    for (int64_t n = kVectorFrom1; n < kVectorFrom1 + (int64_t{1} << 26) && tie < 0; ++n) {
+    for (int64_t n = GetParam(); n < GetParam() + (int64_t{1} << 26) && tie < 0; ++n) {
         const Extended t = Extended(1) / Extended(2 * n + 1);
-        const int exponent = exttest::binaryExponent(t) + 1;  // t in [2^(exponent-1), 2^exponent)
+        // t in [2^(exponent-1), 2^exponent)
+        const int exponent = (t.signAndExponent() & ext::kExponentMask) - ext::kExponentBias + 1;
         // t is its 64-bit significand times 2^(exponent-64): the lowest
         // -exponent bits of the significand lie below 2^-64.
         const int below = -exponent;
@@ -174,20 +192,27 @@ TEST(FastSeries, Series1TieIsDecidedByTheSumsLastBit) {
     expectSameRanges({{from, from + 200, upperHalfValue(base)}, {from, from + 200, upperHalfValue(base + 1)}});
 }
 
+INSTANTIATE_TEST_SUITE_P(FastSeries, Series1Tie, ::testing::Values(kDividedFrom1 + 100, kVectorFrom1));
+
 // Under another rounding direction the sums are those of the plain loops
-// under that direction: the vector steps, proven for rounding to nearest,
+// under that direction: the block steps, proven for rounding to nearest,
 // stand aside.
 TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
-    const int32_t k = static_cast<int32_t>(kVectorFrom1) + 64 * 100 + 5;
+    const int32_t k = static_cast<int32_t>(kVectorFrom2) + 64 * 100 + 5;  // divided blocks in series 1, chained in 2
     for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         ASSERT_EQ(std::fesetround(direction), 0);
-        const Extended fast1 = quadsum::FastSeries1Sum(k);
         const Extended plain1 = quadsum::Series1Sum(k);
-        const Extended fast2 = quadsum::FastSeries2Sum(k);
         const Extended plain2 = quadsum::Series2Sum(k);
+        std::vector<Extended> fast;
+        for (const SeriesKernel kernel : perftest::blockKernels()) {
+            fast.push_back(quadsum::FastSeries1Sum(k, kernel));
+            fast.push_back(quadsum::FastSeries2Sum(k, kernel));
+        }
         std::fesetround(FE_TONEAREST);
-        EXPECT_EQ(extendedBits(fast1), extendedBits(plain1)) << "direction " << direction;
-        EXPECT_EQ(extendedBits(fast2), extendedBits(plain2)) << "direction " << direction;
+        for (size_t i = 0; i < fast.size(); ++i) {
+            EXPECT_EQ(extendedBits(fast[i]), extendedBits(i % 2 == 0 ? plain1 : plain2))
+                << KernelName(perftest::blockKernels()[i / 2]) << ", series " << i % 2 + 1 << ", direction " << direction;
+        }
     }
 }
 
@@ -196,12 +221,16 @@ TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
 TEST(LongFastSeries, FullRunsAtTheLargestK) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     const int32_t k = 2147483647;
-    EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(quadsum::Series1Sum(k)));
-    EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(quadsum::Series2Sum(k)));
+    const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
+    const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
+    for (const SeriesKernel kernel : perftest::namedKernels()) {
+        EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << KernelName(kernel);
+        EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << KernelName(kernel);
+    }
     EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k)));
 }
 
-// A thousand random k up to 3e8. The plain sum for k is the plain loop's sum
+// A thousand random k up to 3e8, with each block kernel. The plain sum for k is the plain loop's sum
 // after term k, so one plain pass up to the largest k gives all of them.
 TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
@@ -221,8 +250,10 @@ TEST(LongFastSeries, ThousandRandomKUpTo3e8) {
             s3 = (m & 1) ? s3 + t : s3 - t;
         }
         n = int64_t{k} + 1;
-        ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k)), extendedBits(s1)) << "k = " << k;
-        ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k)), extendedBits(s2)) << "k = " << k;
+        for (const SeriesKernel kernel : perftest::blockKernels()) {
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(s1)) << KernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(s2)) << KernelName(kernel) << ", k = " << k;
+        }
         ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(s3)) << "k = " << k;
     }
 }

@@ -1,0 +1,135 @@
+// The block steps with AVX2 and FMA: each chain is one register of four
+// lanes, and the block keeps running maxima of the top halves of |g| and |e|
+// instead of comparisons. Built on x86-64 only; chosen at run time where the
+// processor has both instruction sets.
+
+#include <immintrin.h>
+
+#include <climits>
+
+#include "common/fastsum/Kernels.h"
+
+#define FASTSUM_AVX2 __attribute__((target("avx2,fma")))
+
+namespace fastsum::kernels {
+namespace {
+
+constexpr int kChains = kSlots / kLanes;
+
+// For x >= 0 (and NaN with its sign cleared) x >= limit exactly when the top
+// 32 bits of x are at least those of the limit, as the limit's low 32 bits
+// are zero (IsBlockLimit). The limit as compared with the maximum of such
+// top halves: the odd 32-bit elements against the top half minus one, the
+// even ones (the bottom halves) against INT32_MAX, which nothing exceeds.
+FASTSUM_AVX2 inline __m256i topHalfLimit(double limit) {
+    const int32_t high = static_cast<int32_t>(std::bit_cast<uint64_t>(limit) >> 32);
+    return _mm256_set_epi32(high - 1, INT32_MAX, high - 1, INT32_MAX, high - 1, INT32_MAX, high - 1, INT32_MAX);
+}
+
+// Bit k set for each term k whose |g| is not below the limit (or is a NaN):
+// for the few blocks that have such terms.
+FASTSUM_AVX2 inline uint64_t uncertainSteps(const BlockSteps& steps, double fractionLimit) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d limit = _mm256_set1_pd(fractionLimit);
+    uint64_t mask = 0;
+    for (int k = 0; k < kBlockTerms; k += kLanes) {
+        const __m256d g = _mm256_andnot_pd(sign, _mm256_load_pd(steps.fraction + k));
+        const int over = _mm256_movemask_pd(_mm256_cmp_pd(g, limit, _CMP_NLT_UQ));
+        mask |= static_cast<uint64_t>(over) << k;
+    }
+    return mask;
+}
+
+template <Recurrence kRecurrence>
+FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                const Limits& limits) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d round = _mm256_set1_pd(kRound);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d advance = _mm256_set1_pd(chains.advance);
+    const __m256i fractionLimit = topHalfLimit(limits.fraction);
+    const __m256i residualLimit = topHalfLimit(limits.residual);
+    __m256d X[kChains], Y[kChains];
+    for (int c = 0; c < kChains; ++c) {
+        X[c] = _mm256_load_pd(chains.x + kLanes * c);
+        Y[c] = _mm256_load_pd(chains.y + kLanes * c);
+    }
+#pragma GCC unroll 1
+    for (int b = 0; b < count; ++b) {
+        BlockSteps& out = steps[b];
+        __m256i total = _mm256_setzero_si256();
+        __m256i fractionMax = _mm256_setzero_si256();
+        __m256i residualMax = _mm256_setzero_si256();
+#pragma GCC unroll 1
+        for (int r = 0; r < kRounds; ++r) {
+#pragma GCC unroll 2
+            for (int c = 0; c < kChains; ++c) {
+                __m256d y, e, refined;
+                if constexpr (kRecurrence == Recurrence::Reciprocal) {
+                    y = Y[c];
+                    e = _mm256_fnmadd_pd(X[c], y, one);
+                    refined = _mm256_fmadd_pd(y, e, y);
+                } else if constexpr (kRecurrence == Recurrence::Divided) {
+                    y = _mm256_div_pd(one, X[c]);
+                    e = _mm256_fnmadd_pd(X[c], y, one);
+                    refined = _mm256_fmadd_pd(y, e, y);
+                } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+                    const __m256d d = _mm256_mul_pd(X[c], X[c]);
+                    y = _mm256_div_pd(one, d);
+                    e = _mm256_fnmadd_pd(d, y, one);
+                    refined = _mm256_fmadd_pd(y, e, y);
+                } else {
+                    const __m256d u = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
+                    y = _mm256_mul_pd(u, u);
+                    const __m256d dh = _mm256_mul_pd(X[c], X[c]);
+                    const __m256d dl = _mm256_fmsub_pd(X[c], X[c], dh);
+                    e = _mm256_fnmadd_pd(dl, y, _mm256_fnmadd_pd(dh, y, one));
+                    refined = y;
+                }
+                X[c] = _mm256_add_pd(X[c], advance);
+                if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
+                    Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
+                }
+                const __m256d rounded = _mm256_add_pd(refined, round);
+                const __m256d w = _mm256_sub_pd(rounded, round);
+                const __m256d g = _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
+                const __m256i bits = _mm256_castpd_si256(rounded);
+                const int at = kSlots * r + kLanes * c;
+                _mm256_store_si256(reinterpret_cast<__m256i*>(out.roundedBits + at), bits);
+                _mm256_store_pd(out.fraction + at, g);
+                total = _mm256_add_epi64(total, bits);
+                fractionMax = _mm256_max_epu32(fractionMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, g)));
+                residualMax = _mm256_max_epu32(residualMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, e)));
+            }
+        }
+        BlockSummary& summary = summaries[b];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.laneTotals), total);
+        const __m256i fractionOver = _mm256_cmpgt_epi32(fractionMax, fractionLimit);
+        const __m256i residualOver = _mm256_cmpgt_epi32(residualMax, residualLimit);
+        summary.uncertain = _mm256_testz_si256(fractionOver, fractionOver) ? 0 : uncertainSteps(out, limits.fraction);
+        summary.residualsExact = _mm256_testz_si256(residualOver, residualOver);
+    }
+    for (int c = 0; c < kChains; ++c) {
+        _mm256_store_pd(chains.x + kLanes * c, X[c]);
+        _mm256_store_pd(chains.y + kLanes * c, Y[c]);
+    }
+}
+
+}  // namespace
+
+FASTSUM_AVX2 void Avx2Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                             const Limits& limits) {
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
+    case Recurrence::Divided:
+        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
+}
+
+}  // namespace fastsum::kernels

@@ -1,0 +1,105 @@
+// The choice of the kernel at run time.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/Extended.h"
+#include "common/fastsum/Kernels.h"
+
+namespace fastsum {
+namespace {
+
+struct Processor {
+    bool avx2 = false;  // AVX2 and FMA, with the operating system saving the registers
+    bool fma = false;   // a fused multiply-add instruction
+};
+
+const Processor& processor() {
+    static const Processor found = [] {
+        Processor p;
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        p.fma = __builtin_cpu_supports("fma");
+        p.avx2 = p.fma && __builtin_cpu_supports("avx2");
+#elif defined(__FP_FAST_FMA)
+        p.fma = true;  // std::fma is one instruction of the target (aarch64, among others)
+#endif
+        return p;
+    }();
+    return found;
+}
+
+constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2};
+
+// What Automatic means: the fastest kernel this processor has, unless the
+// environment names another available one.
+Kernel automaticKernel() {
+    static const Kernel chosen = [] {
+        if (const char* name = std::getenv("NL_FASTSUM_KERNEL")) {
+            for (const Kernel kernel : kNamedKernels) {
+                if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) return kernel;
+            }
+        }
+        if (KernelAvailable(Kernel::Avx2)) return Kernel::Avx2;
+        if (processor().fma) return Kernel::Portable;
+        return Kernel::Plain;
+    }();
+    return chosen;
+}
+
+}  // namespace
+
+bool KernelAvailable(Kernel kernel) {
+    switch (kernel) {
+    case Kernel::Automatic:
+    case Kernel::Plain:
+    case Kernel::Portable:
+        return true;
+    case Kernel::Avx2:
+        return processor().avx2;
+    }
+    return false;
+}
+
+const char* KernelName(Kernel kernel) {
+    switch (kernel) {
+    case Kernel::Automatic:
+        return "automatic";
+    case Kernel::Plain:
+        return "plain";
+    case Kernel::Portable:
+        return "portable";
+    case Kernel::Avx2:
+        return "avx2";
+    }
+    return "?";
+}
+
+Kernel ResolvedKernel(Kernel requested) {
+    if (requested == Kernel::Automatic) return automaticKernel();
+    return KernelAvailable(requested) ? requested : Kernel::Plain;
+}
+
+BlockFunction BlockFunctionFor(Kernel requested) {
+    if (!ext::hasDefaultRounding()) return nullptr;
+    switch (ResolvedKernel(requested)) {
+    case Kernel::Portable:
+#if defined(__x86_64__)
+        return processor().fma ? kernels::PortableBlocksFma : kernels::PortableBlocks;
+#else
+        return kernels::PortableBlocks;
+#endif
+    case Kernel::Avx2:
+#if defined(__x86_64__)
+        return kernels::Avx2Blocks;
+#else
+        return nullptr;
+#endif
+    case Kernel::Automatic:
+    case Kernel::Plain:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace fastsum

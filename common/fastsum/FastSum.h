@@ -1,0 +1,197 @@
+#pragma once
+// The machinery that the fast sums of quadsum and divergo share: exact
+// reciprocals of a row of denominators formed with double arithmetic, each
+// with the integer step it makes on a running sum's significand and the
+// fraction that tells whether that step is certain, 64 terms at a time.
+//
+// What the block computes is the same on every processor; how it is computed
+// is chosen at run time among the kernels built for this processor, one file
+// per instruction set beside this interface:
+//   PortableKernel.cpp  standard C++ with std::fma on double (PortableBlocks.h;
+//                       every processor);
+//   X86FmaKernel.cpp    the same source compiled for x86-64 with FMA;
+//   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only).
+// A kernel for another instruction set is one more file, declared in
+// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt.
+//
+// A block, for the denominators d_k (k = 0 .. 63) at a scale C, so that
+// W_k = C/d_k is the step of term k in units of the sum's last place:
+//   Y  a double close to W (from the chains below),
+//   e  = RN(1 - (d/C)*Y), one fused operation,
+//   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
+//        squared reciprocals),
+//   g  = RN(Y*e + (Y - w)), one fused operation.
+// The caller proves, for its own sums, that |g| below a fraction limit and
+// |e| below a residual limit make w the exact step of the term; the block
+// reports w and g term by term, the terms whose |g| missed the fraction
+// limit, and whether every |e| met the residual limit. Nothing here is a
+// premise of correctness: a chain that drifted only makes its terms fail the
+// limits.
+//
+// The kernels read and write doubles and 64-bit integers only: the running
+// sums, whatever their format, stay with the callers.
+
+#include <bit>
+#include <cstdint>
+
+namespace fastsum {
+
+// Which computation forms the fast sums; the tests force each in turn.
+enum class Kernel {
+    Automatic,  // the fastest this processor has: Avx2, else Portable, else Plain
+    Plain,      // the plain steps, term by term, in the extended arithmetic
+    Portable,   // the block steps in standard C++
+    Avx2,       // the block steps with AVX2 and FMA (x86-64 with both)
+};
+
+// Whether this processor (and its operating system) runs the kernel.
+// Automatic, Plain and Portable are always available; Portable is fast only
+// where the processor has a fused multiply-add, and Automatic takes it only
+// there. The environment variable NL_FASTSUM_KERNEL (plain, portable, avx2)
+// makes Automatic mean that kernel where it is available: for the benchmarks.
+bool KernelAvailable(Kernel kernel);
+
+// The kernel that runs for a request: Automatic resolved, and Plain for a
+// kernel this processor lacks.
+Kernel ResolvedKernel(Kernel requested);
+
+// The kernel's name as NL_FASTSUM_KERNEL spells it ("automatic" for
+// Automatic): for messages and benchmark reports.
+const char* KernelName(Kernel kernel);
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+// A block is 8 rounds of 2 chains of 4 lanes: term k of the block sits in
+// slot k % 8 (lane k % 4 of chain (k / 4) % 2) in round k / 8.
+inline constexpr int kLanes = 4;
+inline constexpr int kSlots = 8;
+inline constexpr int kRounds = 8;
+inline constexpr int kBlockTerms = kSlots * kRounds;
+
+// Adding it to |x| <= 2^51 rounds x to an integer, held in the low bits.
+inline constexpr double kRound = 0x1.8p52;
+inline constexpr uint64_t kRoundBits = std::bit_cast<uint64_t>(kRound);
+
+// How a chain moves from one round to the next.
+enum class Recurrence {
+    // x = d/C and y close to C/d; every round x grows by `advance` (the
+    // denominators of a slot grow by 8 steps) and y takes one Newton step
+    // y' = y + y*(1 - x'*y). Y = y.
+    Reciprocal,
+    // x = d/C as for Reciprocal, but Y = RN(1/x) = RN(C/d), one division per
+    // term: |e| is at most about 2^-53 for any d, where a Newton chain needs
+    // denominators that grow slowly against their size. For the first, small
+    // denominators.
+    Divided,
+    // x = n/c and y close to c/n (c = sqrt C), for d = n^2; the same Newton
+    // chain on n, and Y = u^2 with u = y + y*(1 - x*y); d/C = x*x is split
+    // exactly into RN(x*x) and the rest for e. Y is not refined by Y*e.
+    SquaredReciprocal,
+    // x = n/c as for SquaredReciprocal, and d/C = x*x exact (n < 2^26); then
+    // as Divided: Y = RN(1/(x*x)), one division per term.
+    SquaredDivided,
+};
+
+// The state of the chains between blocks, slot by slot.
+// (The arrays are aligned for the vector kernels' loads.)
+struct Chains {
+    alignas(32) double x[kSlots] = {};
+    alignas(32) double y[kSlots] = {};
+    double advance = 0;
+    Recurrence recurrence = Recurrence::Reciprocal;
+};
+
+// Reciprocal chains for the denominators first + step*k (k = 0, 1, ...) at
+// the scale C, a power of two: x = d * (1/C) and advance = 8*step/C exactly,
+// y = C/d correctly rounded. Denominators below 2^53.
+inline Chains ReciprocalChains(int64_t first, int64_t step, double scale) {
+    Chains chains;
+    chains.recurrence = Recurrence::Reciprocal;
+    for (int s = 0; s < kSlots; ++s) {
+        const double d = static_cast<double>(first + step * s);
+        chains.x[s] = d * (1.0 / scale);
+        chains.y[s] = scale / d;
+    }
+    chains.advance = static_cast<double>(kSlots * step) / scale;
+    return chains;
+}
+
+// The same row of denominators with one division per term.
+inline Chains DividedChains(int64_t first, int64_t step, double scale) {
+    Chains chains = ReciprocalChains(first, step, scale);
+    chains.recurrence = Recurrence::Divided;
+    return chains;
+}
+
+// Squared-reciprocal chains for d = n^2 with n = first, first + 1, ... at the
+// scale C = 2^64: x = n * 2^-32, y = 2^32/n.
+inline Chains SquaredReciprocalChains(int64_t first) {
+    Chains chains;
+    chains.recurrence = Recurrence::SquaredReciprocal;
+    for (int s = 0; s < kSlots; ++s) {
+        const double n = static_cast<double>(first + s);
+        chains.x[s] = n * 0x1p-32;
+        chains.y[s] = 0x1p32 / n;
+    }
+    chains.advance = kSlots * 0x1p-32;
+    return chains;
+}
+
+// The same squares with one division per term (n < 2^26).
+inline Chains SquaredDividedChains(int64_t first) {
+    Chains chains = SquaredReciprocalChains(first);
+    chains.recurrence = Recurrence::SquaredDivided;
+    return chains;
+}
+
+// The limits a block checks. Each is a positive double whose low 32 bits are
+// zero, so that the kernels may compare the top halves of the bits alone
+// (see IsBlockLimit).
+struct Limits {
+    double fraction;  // |g| below it for a certain step
+    double residual;  // |e| below it for an exact residual
+};
+
+constexpr bool IsBlockLimit(double limit) {
+    return limit > 0 && (std::bit_cast<uint64_t>(limit) & 0xFFFFFFFFu) == 0;
+}
+
+struct alignas(32) BlockSteps {
+    uint64_t roundedBits[kBlockTerms];  // the bits of w + 1.5 * 2^52, term by term
+    double fraction[kBlockTerms];       // g, term by term
+
+    // The integer step w of term k (w below 2^51).
+    uint64_t step(int k) const { return roundedBits[k] - kRoundBits; }
+};
+
+struct BlockSummary {
+    uint64_t laneTotals[kLanes];  // per lane j: the sum of the rounded bits of its 16 terms
+    uint64_t uncertain;           // bit k set where |g| of term k is not below the fraction limit (or NaN)
+    bool residualsExact;          // every |e| below the residual limit
+
+    bool fractionsCertain() const { return uncertain == 0; }
+    bool certain(int k) const { return ((uncertain >> k) & 1) == 0; }
+
+    // The sum of the 64 steps w (modulo 2^64).
+    uint64_t total() const {
+        return laneTotals[0] + laneTotals[1] + laneTotals[2] + laneTotals[3] - kBlockTerms * kRoundBits;
+    }
+};
+
+// The blocks of a batch are computed in one call, the chains staying in the
+// processor's registers from block to block.
+inline constexpr int kBatchBlocks = 8;
+
+// `blocks` consecutive blocks of the chains' terms (1 .. kBatchBlocks): fills
+// steps[b] and summaries[b] for each, and moves the chains on past them.
+using BlockFunction = void (*)(Chains& chains, int blocks, BlockSteps* steps, BlockSummary* summaries,
+                               const Limits& limits);
+
+// The block function of a kernel, or nullptr where the plain steps run:
+// Plain requested (or resolved), or the floating-point environment not at
+// its default (every step's proof assumes rounding to nearest with
+// gradual underflow).
+BlockFunction BlockFunctionFor(Kernel requested);
+
+}  // namespace fastsum

@@ -1,0 +1,21 @@
+#pragma once
+// The block functions of the kernels (see BlockFunction), one file per
+// instruction set; only Dispatch.cpp chooses among them.
+
+#include "common/fastsum/FastSum.h"
+
+namespace fastsum::kernels {
+
+// PortableKernel.cpp: standard C++ (PortableBlocks.h), compiled for the
+// processor the build targets. On x86-64, X86FmaKernel.cpp compiles the same
+// source for processors with FMA, where std::fma is one instruction instead
+// of a call.
+void PortableBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+#if defined(__x86_64__)
+void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+
+// Avx2Kernel.cpp: four lanes per instruction, for processors with AVX2 and FMA.
+void Avx2Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+#endif
+
+}  // namespace fastsum::kernels

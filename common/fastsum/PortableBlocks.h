@@ -1,0 +1,122 @@
+#pragma once
+// The block steps in standard C++: the computation of FastSum.h slot by slot
+// with std::fma on double, written as one loop over the 8 slots of a round
+// that the compiler may turn into vector instructions of the target (two
+// lanes of NEON on aarch64, SSE or AVX on x86-64).
+//
+// Every operation is one IEEE operation rounded to nearest: the results are
+// those of the vector kernels bit for bit.
+//
+// Included by PortableKernel.cpp, and on x86-64 by X86FmaKernel.cpp, which
+// compiles the same source for processors with FMA. Everything here has
+// internal linkage and is inlined into the entry points, so that each is
+// compiled for its own target.
+
+#include <bit>
+#include <cmath>
+
+#include "common/fastsum/Kernels.h"
+
+namespace fastsum::kernels {
+namespace {
+
+// The term of one slot from its chain: Y, its residual e and the value to
+// round (Y + Y*e, or Y itself for squared reciprocals); then the chain one
+// round on.
+template <Recurrence kRecurrence>
+[[gnu::always_inline]] inline void slotTerm(double& x, double& y, double advance, double& Y, double& e,
+                                            double& refined) {
+    if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
+        const double u = std::fma(y, std::fma(-x, y, 1.0), y);
+        Y = u * u;
+        const double dh = x * x;
+        const double dl = std::fma(x, x, -dh);
+        e = std::fma(-dl, Y, std::fma(-dh, Y, 1.0));
+        refined = Y;
+    } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+        const double d = x * x;
+        Y = 1.0 / d;
+        e = std::fma(-d, Y, 1.0);
+        refined = std::fma(Y, e, Y);
+    } else {
+        Y = kRecurrence == Recurrence::Divided ? 1.0 / x : y;
+        e = std::fma(-x, Y, 1.0);
+        refined = std::fma(Y, e, Y);
+    }
+    x = x + advance;
+    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
+        y = std::fma(y, std::fma(-x, y, 1.0), y);
+    }
+}
+
+template <Recurrence kRecurrence>
+[[gnu::always_inline]] inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                          const Limits& limits) {
+    double x[kSlots], y[kSlots];
+    for (int s = 0; s < kSlots; ++s) {
+        x[s] = chains.x[s];
+        y[s] = chains.y[s];
+    }
+    const double advance = chains.advance;
+    for (int b = 0; b < count; ++b) {
+        BlockSteps& out = steps[b];
+        // The terms round by round; the summary afterwards, over whole rows,
+        // so that its sums and masks stay in registers.
+        double residual[kBlockTerms];
+        for (int r = 0; r < kRounds; ++r) {
+            for (int s = 0; s < kSlots; ++s) {
+                double Y, e, refined;
+                slotTerm<kRecurrence>(x[s], y[s], advance, Y, e, refined);
+                const double rounded = refined + kRound;
+                const double w = rounded - kRound;
+                out.roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded);
+                out.fraction[kSlots * r + s] = std::fma(Y, e, Y - w);
+                residual[kSlots * r + s] = e;
+            }
+        }
+        BlockSummary& summary = summaries[b];
+        uint64_t total[kLanes] = {};
+        for (int k = 0; k < kBlockTerms; k += kLanes) {
+            for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[k + j];
+        }
+        // Counts of the terms not below a limit (a NaN included); for the
+        // few blocks that have such fractions, which terms.
+        uint64_t fractionsOver = 0, residualsOver = 0;
+        for (int k = 0; k < kBlockTerms; ++k) {
+            fractionsOver += !(std::fabs(out.fraction[k]) < limits.fraction);
+            residualsOver += !(std::fabs(residual[k]) < limits.residual);
+        }
+        uint64_t uncertain = 0;
+        if (fractionsOver != 0) {
+            for (int k = 0; k < kBlockTerms; ++k) {
+                uncertain |= static_cast<uint64_t>(!(std::fabs(out.fraction[k]) < limits.fraction)) << k;
+            }
+        }
+        for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
+        summary.uncertain = uncertain;
+        summary.residualsExact = residualsOver == 0;
+    }
+    for (int s = 0; s < kSlots; ++s) {
+        chains.x[s] = x[s];
+        chains.y[s] = y[s];
+    }
+}
+
+[[gnu::always_inline]] inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                             const Limits& limits) {
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
+    case Recurrence::Divided:
+        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
+}
+
+}  // namespace
+
+}  // namespace fastsum::kernels

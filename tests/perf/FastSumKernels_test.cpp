@@ -1,0 +1,182 @@
+// The block kernels of the fast sums (common/fastsum) on their own: every
+// kernel this processor runs gives the same block, bit for bit, and every
+// step it counts as certain is the integer nearest to C/d.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/fastsum/FastSum.h"
+#include "tests/perf/EqualityHelpers.h"
+
+namespace {
+
+using fastsum::BlockSteps;
+using fastsum::BlockSummary;
+using fastsum::Chains;
+using fastsum::Kernel;
+using fastsum::KernelName;
+
+using u128 = unsigned __int128;
+
+// The integer nearest num/den (no ties occur in the cases below).
+uint64_t nearest(u128 num, u128 den) { return static_cast<uint64_t>((2 * num + den) / (2 * den)); }
+
+std::vector<Kernel> blockKernels() {
+    std::vector<Kernel> list;
+    for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2}) {
+        if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
+    }
+    return list;
+}
+
+struct Case {
+    const char* what;
+    Chains chains;
+    // Denominator of term j of the whole run (j = 64*block + k), and C as
+    // 2^scaleExponent.
+    int64_t first, step;
+    bool squared;
+    int scaleExponent;
+    double fractionLimit;
+};
+
+std::vector<Case> cases() {
+    const double quadsumLimit = 0.5 - 0x1p-20;
+    const double divergoLimit = 0.5 - 0x1p-11;
+    std::vector<Case> list;
+    // Series 1 (d = 2n+1 at 2^64) and 2 (d = n^2 at 2^64), where their
+    // blocks start and where k ends; the harmonic terms at the scales of the
+    // binades [8, 16) and [16, 32), rising and falling.
+    for (const int64_t n : {int64_t{1} << 22, int64_t{1} << 29, (int64_t{1} << 31) - 64 * 20}) {
+        list.push_back({"series 1", fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
+                        quadsumLimit});
+    }
+    for (const int64_t n : {int64_t{1} << 13, int64_t{1} << 18}) {
+        list.push_back({"series 1, divided", fastsum::DividedChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
+                        0.5 - 0x1p-10});
+    }
+    for (const int64_t n : {int64_t{1} << 8, int64_t{1} << 19}) {
+        list.push_back({"series 2, divided", fastsum::SquaredDividedChains(n), n, 1, true, 64, 0.5 - 0x1p-10});
+    }
+    for (const int64_t n : {int64_t{1} << 20, int64_t{1} << 27, (int64_t{1} << 31) - 64 * 20}) {
+        list.push_back({"series 2", fastsum::SquaredReciprocalChains(n), n, 1, true, 64, quadsumLimit});
+    }
+    for (const int64_t i : {(int64_t{1} << 22) + 1, int64_t{300000007}, int64_t{2147483647} - 64 * 20}) {
+        for (const int direction : {1, -1}) {
+            for (const int e : {49, 48}) {
+                list.push_back({"harmonic", fastsum::ReciprocalChains(i, direction, std::ldexp(1.0, e)), i, direction,
+                                false, e, divergoLimit});
+            }
+        }
+    }
+    // Divisions for the small terms, where Newton chains would drift.
+    for (const int64_t i : {int64_t{200}, int64_t{5000}, int64_t{1} << 22}) {
+        for (const int direction : {1, -1}) {
+            list.push_back({"harmonic, divided", fastsum::DividedChains(i + 64 * 20, direction, 0x1p50),
+                            i + 64 * 20, direction, false, 50, divergoLimit});
+        }
+    }
+    return list;
+}
+
+std::string bits(const BlockSteps& steps, int k) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%016llx %016llx", static_cast<unsigned long long>(steps.roundedBits[k]),
+                  static_cast<unsigned long long>(std::bit_cast<uint64_t>(steps.fraction[k])));
+    return text;
+}
+
+TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
+    const std::vector<Kernel> kernels = blockKernels();
+    ASSERT_FALSE(kernels.empty());
+    constexpr int kBlocks = 20;
+    for (const Case& c : cases()) {
+        const fastsum::Limits limits = {c.fractionLimit, 0x1p-34};
+        std::vector<BlockSteps> first(kBlocks);
+        std::vector<BlockSummary> firstSummary(kBlocks);
+        for (const Kernel kernel : kernels) {
+            const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
+            ASSERT_NE(block, nullptr) << KernelName(kernel);
+            Chains chains = c.chains;
+            int certain = 0;
+            // In batches of 1, 2, 3, ... blocks: the chains carry on between
+            // the calls as within them.
+            std::vector<BlockSteps> allSteps(kBlocks);
+            std::vector<BlockSummary> allSummaries(kBlocks);
+            for (int b = 0, count = 1; b < kBlocks; b += count, ++count) {
+                count = std::min({count, fastsum::kBatchBlocks, kBlocks - b});
+                block(chains, count, &allSteps[b], &allSummaries[b], limits);
+            }
+            for (int b = 0; b < kBlocks; ++b) {
+                const BlockSteps& steps = allSteps[b];
+                const BlockSummary& summary = allSummaries[b];
+                bool allCertain = true;
+                for (int k = 0; k < fastsum::kBlockTerms; ++k) {
+                    const int64_t j = int64_t{fastsum::kBlockTerms} * b + k;
+                    const u128 d = c.squared ? u128(c.first + j) * u128(c.first + j) : u128(c.first + c.step * j);
+                    const bool isCertain = std::fabs(steps.fraction[k]) < c.fractionLimit;
+                    EXPECT_EQ(summary.certain(k), isCertain) << KernelName(kernel) << ", " << c.what << ", term " << k;
+                    allCertain = allCertain && isCertain;
+                    if (isCertain && summary.residualsExact) {
+                        ++certain;
+                        ASSERT_EQ(steps.step(k), nearest(u128{1} << c.scaleExponent, d))
+                            << KernelName(kernel) << ", " << c.what << ", d = " << static_cast<uint64_t>(d);
+                    }
+                }
+                EXPECT_EQ(summary.fractionsCertain(), allCertain) << KernelName(kernel) << ", " << c.what;
+                uint64_t lanes[fastsum::kLanes] = {};
+                for (int k = 0; k < fastsum::kBlockTerms; ++k) lanes[k % fastsum::kLanes] += steps.roundedBits[k];
+                for (int lane = 0; lane < fastsum::kLanes; ++lane) EXPECT_EQ(summary.laneTotals[lane], lanes[lane]);
+                if (kernel == kernels.front()) {
+                    first[b] = steps;
+                    firstSummary[b] = summary;
+                } else {
+                    for (int k = 0; k < fastsum::kBlockTerms; ++k) {
+                        ASSERT_EQ(bits(steps, k), bits(first[b], k))
+                            << KernelName(kernel) << " against " << KernelName(kernels.front()) << ", " << c.what
+                            << ", block " << b << ", term " << k;
+                    }
+                    EXPECT_EQ(summary.uncertain, firstSummary[b].uncertain);
+                    EXPECT_EQ(summary.residualsExact, firstSummary[b].residualsExact);
+                }
+            }
+            // Nearly every step is certain: a kernel that gave up on them
+            // would still sum correctly through the plain steps, only slowly.
+            EXPECT_GT(certain, kBlocks * fastsum::kBlockTerms * 9 / 10) << KernelName(kernel) << ", " << c.what;
+        }
+    }
+}
+
+// A chain that has drifted (here: started far from its reciprocals) makes
+// its block fail the residual limit instead of giving wrong steps.
+TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
+    for (const Kernel kernel : blockKernels()) {
+        Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p64);
+        chains.y[5] *= 1 + 0x1p-20;
+        BlockSteps steps;
+        BlockSummary summary;
+        fastsum::BlockFunctionFor(kernel)(chains, 1, &steps, &summary, {0.5 - 0x1p-20, 0x1p-34});
+        EXPECT_FALSE(summary.residualsExact) << KernelName(kernel);
+    }
+}
+
+// Plain, and any kernel under another rounding direction, has no block
+// function: the sums take the plain steps.
+TEST(FastSumKernels, PlainStepsWhereTheBlocksDoNotApply) {
+    EXPECT_EQ(fastsum::BlockFunctionFor(Kernel::Plain), nullptr);
+    EXPECT_EQ(fastsum::ResolvedKernel(Kernel::Plain), Kernel::Plain);
+    EXPECT_TRUE(fastsum::KernelAvailable(Kernel::Portable));
+    EXPECT_NE(fastsum::ResolvedKernel(Kernel::Automatic), Kernel::Automatic);
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    const bool none = fastsum::BlockFunctionFor(Kernel::Portable) == nullptr;
+    std::fesetround(FE_TONEAREST);
+    EXPECT_TRUE(none);
+}
+
+}  // namespace
