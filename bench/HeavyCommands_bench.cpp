@@ -18,6 +18,8 @@
 // chooses; NL_FASTSUM_KERNEL=portable (or plain, avx2) chooses another, for
 // instance the portable kernel of processors without AVX2:
 //   NL_FASTSUM_KERNEL=portable benchmarks
+// Built with -DNL_EXTENDED=soft on x86, the quick set also pairs the commands
+// with the plain loops in the x87's arithmetic ("...-vs-x87").
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,9 @@
 #include "common/Extended.h"
 #include "common/NumberText.h"
 #include "common/fastsum/FastSum.h"
+#if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT && (defined(__x86_64__) || defined(__i386__))
+#include "common/extended/X87Float80.h"
+#endif
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "eulerlim/LimitTables.h"
@@ -82,6 +87,59 @@ void divergoOwn(benchmark::State& state) {
         benchmark::DoNotOptimize(FormatGeneral(sums.right));
     }
 }
+
+#if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT && (defined(__x86_64__) || defined(__i386__))
+// ---- the software arithmetic against the x87 ---------------------------------
+//
+// Built with the software extended arithmetic, the programs' own reference
+// loops are software loops too. What a processor without an x87 must reach is
+// the speed of the x87's plain loops, so on x86 the soft build also times
+// these: the same plain loops in the x87 type, against the same commands.
+
+template <class F>
+F x87Series(int64_t first, int64_t last, bool addsEven, F (*denominator)(int64_t)) {
+    F s = 0;
+    for (int64_t n = first; n <= last; ++n) {
+        const F t = F(1) / denominator(n);
+        s = ((n & 1) == 0) == addsEven ? s + t : s - t;
+    }
+    return s;
+}
+
+void quadsumX87Reference(benchmark::State& state) {
+    using F = ext::x87::Float80;
+    const auto k = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x87Series<F>(0, k, true, [](int64_t n) { return F(2 * n + 1); }));
+        benchmark::DoNotOptimize(x87Series<F>(1, k, false, [](int64_t n) { return F(n * n); }));
+        // Series 3 divides three times by d instead of once by d^3.
+        F s = 0;
+        for (int64_t n = 1; n <= k; ++n) {
+            const F d = F(2 * n - 1);
+            const F t = ((F(1) / d) / d) / d;
+            s = (n & 1) ? s + t : s - t;
+        }
+        benchmark::DoNotOptimize(s);
+        try {
+            benchmark::DoNotOptimize(quadsum::Series4Sum(k));  // ends by k = 1037
+        } catch (const Exception&) {
+        }
+    }
+}
+
+void divergoX87Reference(benchmark::State& state) {
+    using F = ext::x87::Float80;
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        double left = 0, right = 0;
+        for (int64_t i = 1; i <= n; ++i) left = (F(1) / F(i) + F(left)).roundedToDouble();
+        for (int64_t i = n; i >= 1; --i) right = (F(1) / F(i) + F(right)).roundedToDouble();
+        benchmark::DoNotOptimize(FormatGeneral(left));
+        benchmark::DoNotOptimize(FormatGeneral(right));
+    }
+}
+#define NL_BENCH_X87_REFERENCE 1
+#endif
 
 // ---- divergo: the stagnation run -------------------------------------------
 
@@ -154,6 +212,12 @@ void registerAll() {
     RegisterBenchmark("quick/stagnation/own", stagnationOwn)->Unit(kMillisecond);
     RegisterBenchmark("quick/limittables/reference", limitTablesReference)->Unit(kMillisecond);
     RegisterBenchmark("quick/limittables/own", limitTablesOwn)->Unit(kMillisecond);
+#ifdef NL_BENCH_X87_REFERENCE
+    RegisterBenchmark("quick/quadsum-vs-x87/reference", quadsumX87Reference)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/quadsum-vs-x87/own", quadsumOwn)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/divergo-vs-x87/reference", divergoX87Reference)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+    RegisterBenchmark("quick/divergo-vs-x87/own", divergoOwn)->Arg(kQuickSize)->Iterations(2)->Unit(kMillisecond);
+#endif
     RegisterBenchmark("long/quadsum/reference", quadsumReference)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
     RegisterBenchmark("long/quadsum/own", quadsumOwn)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
     RegisterBenchmark("long/divergo/reference", divergoReference)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
