@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing. Runs apt-get as root
 # (directly, or through sudo).
-#   scripts/setup.sh          what building and running the programs needs
-#   scripts/setup.sh --test   that, and the test, fuzzing and packaging tools
+#   scripts/setup.sh            what building and running the programs needs
+#   scripts/setup.sh --test     that, and the test, fuzzing and packaging tools
+#   scripts/setup.sh --aarch64  the aarch64 cross toolchain, the arm64 libraries
+#                               the programs and tests link (Qt, GoogleTest,
+#                               MPFR) and the user-mode emulator
 set -euo pipefail
+
+test_tools=0
+aarch64=0
+for option in "$@"; do
+  case "$option" in
+    --test) test_tools=1 ;;
+    --aarch64) aarch64=1 ;;
+    *) echo "usage: $0 [--test] [--aarch64]" >&2; exit 2 ;;
+  esac
+done
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libmpfr-dev fonts-dejavu-core
 )
-if [ "${1:-}" = --test ]; then
+if [ "$test_tools" = 1 ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -17,6 +33,15 @@ if [ "${1:-}" = --test ]; then
     desktop-file-utils appstream librsvg2-bin
     python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
   )
+fi
+if [ "$aarch64" = 1 ]; then
+  packages+=(
+    g++-aarch64-linux-gnu qemu-user
+    qt6-base-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64
+  )
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $sudo dpkg --add-architecture arm64
+  fi
 fi
 
 missing=()
@@ -28,16 +53,12 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The tests also run the programs under a Czech locale, whose decimal
 # separator is a comma.
-if [ "${1:-}" = --test ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$test_tools" = 1 ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
   $sudo localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 fi

@@ -8,7 +8,7 @@
 # not built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-aarch64.sh
+scripts/setup.sh --aarch64
 build_dir="${BUILD_DIR:-build-aarch64}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
