@@ -12,6 +12,14 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 # Libraries and headers of the target only; programs (moc, rcc) of the host.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
-# Without binfmt the loader must be named: qemu runs each test program with
-# the cross toolchain's C library as its root.
-set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64;-L;/usr/aarch64-linux-gnu")
+# qemu runs each test program with the arm64 system's own loader,
+# /lib/ld-linux-aarch64.so.1 from libc6:arm64, the same package as the C
+# library the arm64 Qt libraries load. The loader and the C library share
+# private data structures and must come from one build: with
+# -L /usr/aarch64-linux-gnu qemu took the cross toolchain's older loader
+# (libc6-arm64-cross) while libc.so.6 still came from /lib/aarch64-linux-gnu,
+# and pthread_create could loop endlessly looking for a cached thread stack
+# (seen when Qt's raster engine started its painting threads for a grid with
+# scroll bars).
+# "-L /" keeps every path as it is, whatever QEMU_LD_PREFIX says.
+set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-aarch64;-L;/")
