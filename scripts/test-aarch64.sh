@@ -3,9 +3,10 @@
 # the unit and window tests under user-mode emulation (qemu-aarch64), windows
 # offscreen. There the extended arithmetic is the software backend.
 #
-# Emulated code runs 10 to 50 times slower than native, so the long equality
-# runs stay out (they run only with NL_LONG_TESTS=1) and the benchmarks are
-# not built.
+# Emulated code runs 10 to 50 times slower than native, so the long runs stay
+# out: the equality runs of NL_LONG_TESTS=1, and the plain reference loops of
+# quadsum at k = 2147483647 (6.4e9 software divisions, about 4 minutes even
+# natively with the software arithmetic). The benchmarks are not built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --aarch64
@@ -13,4 +14,5 @@ build_dir="${BUILD_DIR:-build-aarch64}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 1500
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 1500 \
+  -E 'ReferenceSums\.LargestKTerminatesWithTrueDenominators'
