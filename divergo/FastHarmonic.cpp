@@ -77,9 +77,9 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // So |T1 - w| < 1/2 - 2^-11 + 2^-23 + 2^-20 + 2^-12 < 1/2.
 //
 // Where every i of a block is above 2^22, the chains carry Y from one round
-// of 8 terms to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the
-// next denominator D' = D +- 8/C: Y, made for D, is within a relative 8/i of
-// C/D', so Y' is within (8/i)^2 <= 2^-38 of it, close enough for the next
+// of 16 terms to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the
+// next denominator D' = D +- 16/C: Y, made for D, is within a relative 16/i
+// of C/D', so Y' is within (16/i)^2 <= 2^-36 of it, close enough for the next
 // residual to be exact. Below, each Y is one division, C/i correctly
 // rounded, with a residual of at most 2^-53. The residual check makes none
 // of this a premise of correctness: a chain that drifted would only make its

@@ -103,11 +103,13 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 //    ulp of t <= 2^-24 for d > 2^23.
 // So |T - w| < 1/2 - 2^-20 + 2^-26 + 2^-24 < 1/2.
 //
-// The chains carry Y from one round of 8 terms to the next by one Newton
-// step Y' = Y + Y*(1 - D'*Y) for the next denominator D' (8 terms on): Y,
-// made for D, is within a relative 16/d of 2^64/D' (d grows by 16 per round;
-// for series 2 the chain is U = 2^32/n, n grows by 8), so Y' is within
-// (16/d)^2 <= 2^-38 of it, close enough for the next residual to be exact.
+// The chains carry Y from one round of 16 terms to the next by one Newton
+// step Y' = Y + Y*(1 - D'*Y) for the next denominator D' (16 terms on): Y,
+// made for D, is within a relative 32/d of 2^64/D' (d grows by 32 per round),
+// so Y' is within (32/d)^2 <= 2^-36 of it, close enough for the next
+// residual to be exact. For series 2 the chain is U = 2^32/n (n grows by 16
+// per round, n >= 2^20): U' is within (16/n)^2 <= 2^-32 of 2^32/n', and the
+// term takes one more Newton step u from it before Y = u^2.
 // The residual check makes none of this a premise of correctness: a chain
 // that drifted would only make its terms uncertain.
 //

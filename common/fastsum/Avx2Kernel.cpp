@@ -62,7 +62,7 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
         __m256i residualMax = _mm256_setzero_si256();
 #pragma GCC unroll 1
         for (int r = 0; r < kRounds; ++r) {
-#pragma GCC unroll 2
+#pragma GCC unroll 4
             for (int c = 0; c < kChains; ++c) {
                 __m256d y, e, refined;
                 if constexpr (kRecurrence == Recurrence::Reciprocal) {

@@ -10,8 +10,9 @@ namespace fastsum {
 namespace {
 
 struct Processor {
-    bool avx2 = false;  // AVX2 and FMA, with the operating system saving the registers
-    bool fma = false;   // a fused multiply-add instruction
+    bool avx512 = false;  // AVX-512 F and DQ and FMA, with the operating system saving the registers
+    bool avx2 = false;    // AVX2 and FMA, with the operating system saving the registers
+    bool fma = false;     // a fused multiply-add instruction
 };
 
 const Processor& processor() {
@@ -21,6 +22,9 @@ const Processor& processor() {
         __builtin_cpu_init();
         p.fma = __builtin_cpu_supports("fma");
         p.avx2 = p.fma && __builtin_cpu_supports("avx2");
+        // libgcc reports AVX-512 only where XCR0 shows the operating system
+        // saving the mask and upper registers.
+        p.avx512 = p.fma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #elif defined(__FP_FAST_FMA)
         p.fma = true;  // std::fma is one instruction of the target (aarch64, among others)
 #endif
@@ -29,7 +33,7 @@ const Processor& processor() {
     return found;
 }
 
-constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2};
+constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2, Kernel::Avx512};
 
 // What Automatic means: the fastest kernel this processor has, unless the
 // environment names another available one.
@@ -40,6 +44,7 @@ Kernel automaticKernel() {
                 if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) return kernel;
             }
         }
+        if (KernelAvailable(Kernel::Avx512)) return Kernel::Avx512;
         if (KernelAvailable(Kernel::Avx2)) return Kernel::Avx2;
         if (processor().fma) return Kernel::Portable;
         return Kernel::Plain;
@@ -57,6 +62,8 @@ bool KernelAvailable(Kernel kernel) {
         return true;
     case Kernel::Avx2:
         return processor().avx2;
+    case Kernel::Avx512:
+        return processor().avx512;
     }
     return false;
 }
@@ -71,6 +78,8 @@ const char* KernelName(Kernel kernel) {
         return "portable";
     case Kernel::Avx2:
         return "avx2";
+    case Kernel::Avx512:
+        return "avx512";
     }
     return "?";
 }
@@ -92,6 +101,12 @@ BlockFunction BlockFunctionFor(Kernel requested) {
     case Kernel::Avx2:
 #if defined(__x86_64__)
         return kernels::Avx2Blocks;
+#else
+        return nullptr;
+#endif
+    case Kernel::Avx512:
+#if defined(__x86_64__)
+        return kernels::Avx512Blocks;
 #else
         return nullptr;
 #endif

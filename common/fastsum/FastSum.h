@@ -10,7 +10,8 @@
 //   PortableKernel.cpp  standard C++ with std::fma on double (PortableBlocks.h;
 //                       every processor);
 //   X86FmaKernel.cpp    the same source compiled for x86-64 with FMA;
-//   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only).
+//   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only);
+//   Avx512Kernel.cpp    AVX-512 vectors (x86-64 only).
 // A kernel for another instruction set is one more file, declared in
 // Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt.
 //
@@ -38,16 +39,18 @@ namespace fastsum {
 
 // Which computation forms the fast sums; the tests force each in turn.
 enum class Kernel {
-    Automatic,  // the fastest this processor has: Avx2, else Portable, else Plain
+    Automatic,  // the fastest this processor has: Avx512, Avx2, Portable, else Plain
     Plain,      // the plain steps, term by term, in the extended arithmetic
     Portable,   // the block steps in standard C++
     Avx2,       // the block steps with AVX2 and FMA (x86-64 with both)
+    Avx512,     // the block steps with AVX-512 F and DQ (x86-64 with them and FMA)
 };
 
 // Whether this processor (and its operating system) runs the kernel.
 // Automatic, Plain and Portable are always available; Portable is fast only
 // where the processor has a fused multiply-add, and Automatic takes it only
-// there. The environment variable NL_FASTSUM_KERNEL (plain, portable, avx2)
+// there. The environment variable NL_FASTSUM_KERNEL (plain, portable, avx2,
+// avx512)
 // makes Automatic mean that kernel where it is available: for the benchmarks.
 bool KernelAvailable(Kernel kernel);
 
@@ -62,11 +65,16 @@ const char* KernelName(Kernel kernel);
 // ---------------------------------------------------------------------------
 // Blocks
 
-// A block is 8 rounds of 2 chains of 4 lanes: term k of the block sits in
-// slot k % 8 (lane k % 4 of chain (k / 4) % 2) in round k / 8.
+// A block is 4 rounds of 16 slots: term k of the block sits in slot k % 16
+// in round k / 16. Each slot is a chain of its own, so that a round's 16
+// Newton steps are independent: a step takes two fused operations one after
+// the other (8 cycles or so), and with fewer chains that latency, not the
+// number of operations, would set the pace. The vector kernels hold the
+// slots as 4 registers of 4 lanes (AVX2) or 2 of 8 (AVX-512); the summary's
+// lane j is every term k with k % 4 == j.
 inline constexpr int kLanes = 4;
-inline constexpr int kSlots = 8;
-inline constexpr int kRounds = 8;
+inline constexpr int kSlots = 16;
+inline constexpr int kRounds = 4;
 inline constexpr int kBlockTerms = kSlots * kRounds;
 
 // Adding it to |x| <= 2^51 rounds x to an integer, held in the low bits.
@@ -76,7 +84,7 @@ inline constexpr uint64_t kRoundBits = std::bit_cast<uint64_t>(kRound);
 // How a chain moves from one round to the next.
 enum class Recurrence {
     // x = d/C and y close to C/d; every round x grows by `advance` (the
-    // denominators of a slot grow by 8 steps) and y takes one Newton step
+    // denominators of a slot grow by 16 steps) and y takes one Newton step
     // y' = y + y*(1 - x'*y). Y = y.
     Reciprocal,
     // x = d/C as for Reciprocal, but Y = RN(1/x) = RN(C/d), one division per
@@ -96,8 +104,8 @@ enum class Recurrence {
 // The state of the chains between blocks, slot by slot.
 // (The arrays are aligned for the vector kernels' loads.)
 struct Chains {
-    alignas(32) double x[kSlots] = {};
-    alignas(32) double y[kSlots] = {};
+    alignas(64) double x[kSlots] = {};
+    alignas(64) double y[kSlots] = {};
     double advance = 0;
     Recurrence recurrence = Recurrence::Reciprocal;
 };
@@ -157,7 +165,7 @@ constexpr bool IsBlockLimit(double limit) {
     return limit > 0 && (std::bit_cast<uint64_t>(limit) & 0xFFFFFFFFu) == 0;
 }
 
-struct alignas(32) BlockSteps {
+struct alignas(64) BlockSteps {
     uint64_t roundedBits[kBlockTerms];  // the bits of w + 1.5 * 2^52, term by term
     double fraction[kBlockTerms];       // g, term by term
 

@@ -16,6 +16,10 @@ void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummar
 
 // Avx2Kernel.cpp: four lanes per instruction, for processors with AVX2 and FMA.
 void Avx2Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+
+// Avx512Kernel.cpp: eight lanes per instruction, for processors with
+// AVX-512 F and DQ, and FMA.
+void Avx512Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
 #endif
 
 }  // namespace fastsum::kernels

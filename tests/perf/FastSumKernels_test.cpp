@@ -29,7 +29,7 @@ uint64_t nearest(u128 num, u128 den) { return static_cast<uint64_t>((2 * num + d
 
 std::vector<Kernel> blockKernels() {
     std::vector<Kernel> list;
-    for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2}) {
+    for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2, Kernel::Avx512}) {
         if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
     }
     return list;

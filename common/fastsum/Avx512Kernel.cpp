@@ -1,0 +1,131 @@
+// The block steps with AVX-512: the 16 slots are two registers of eight
+// lanes, so that a round is two independent chains; the block keeps running
+// maxima of |g| and |e| (one VRANGEPD each) and the sum of the rounded bits,
+// and compares the maxima with the limits once at its end. Built on x86-64
+// only; chosen at run time where the processor has AVX-512 F and DQ (with
+// FMA) and the operating system saves the 512-bit registers.
+
+#include <immintrin.h>
+
+#include "common/fastsum/Kernels.h"
+
+#define FASTSUM_AVX512 __attribute__((target("avx512f,avx512dq,fma")))
+
+namespace fastsum::kernels {
+namespace {
+
+constexpr int kWidth = 8;                    // lanes of a register
+constexpr int kChains = kSlots / kWidth;     // registers of a round
+static_assert(kChains * kWidth == kSlots && kWidth % kLanes == 0);
+
+// VRANGEPD's control for max(|a|, |b|) with the sign cleared. A NaN operand
+// gives a NaN, which then stays the maximum: it fails every comparison below
+// as "not less than" the limit.
+constexpr int kMaxMagnitude = 0b1011;
+
+// Bit k set for each term k whose |g| is not below the limit (or is a NaN):
+// for the few blocks that have such terms.
+FASTSUM_AVX512 inline uint64_t uncertainSteps(const BlockSteps& steps, __m512d limit) {
+    uint64_t mask = 0;
+    for (int k = 0; k < kBlockTerms; k += kWidth) {
+        const __m512d g = _mm512_abs_pd(_mm512_load_pd(steps.fraction + k));
+        mask |= static_cast<uint64_t>(_mm512_cmp_pd_mask(g, limit, _CMP_NLT_UQ)) << k;
+    }
+    return mask;
+}
+
+template <Recurrence kRecurrence>
+FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                  const Limits& limits) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d round = _mm512_set1_pd(kRound);
+    const __m512d advance = _mm512_set1_pd(chains.advance);
+    const __m512d fractionLimit = _mm512_set1_pd(limits.fraction);
+    const __m512d residualLimit = _mm512_set1_pd(limits.residual);
+    __m512d X[kChains], Y[kChains];
+    for (int c = 0; c < kChains; ++c) {
+        X[c] = _mm512_load_pd(chains.x + kWidth * c);
+        Y[c] = _mm512_load_pd(chains.y + kWidth * c);
+    }
+#pragma GCC unroll 1
+    for (int b = 0; b < count; ++b) {
+        BlockSteps& out = steps[b];
+        __m512i total = _mm512_setzero_si512();
+        __m512d fractionMax = _mm512_setzero_pd();
+        __m512d residualMax = _mm512_setzero_pd();
+#pragma GCC unroll 4
+        for (int r = 0; r < kRounds; ++r) {
+#pragma GCC unroll 2
+            for (int c = 0; c < kChains; ++c) {
+                __m512d y, e, refined;
+                if constexpr (kRecurrence == Recurrence::Reciprocal) {
+                    y = Y[c];
+                    e = _mm512_fnmadd_pd(X[c], y, one);
+                    refined = _mm512_fmadd_pd(y, e, y);
+                } else if constexpr (kRecurrence == Recurrence::Divided) {
+                    y = _mm512_div_pd(one, X[c]);
+                    e = _mm512_fnmadd_pd(X[c], y, one);
+                    refined = _mm512_fmadd_pd(y, e, y);
+                } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+                    const __m512d d = _mm512_mul_pd(X[c], X[c]);
+                    y = _mm512_div_pd(one, d);
+                    e = _mm512_fnmadd_pd(d, y, one);
+                    refined = _mm512_fmadd_pd(y, e, y);
+                } else {
+                    const __m512d u = _mm512_fmadd_pd(Y[c], _mm512_fnmadd_pd(X[c], Y[c], one), Y[c]);
+                    y = _mm512_mul_pd(u, u);
+                    const __m512d dh = _mm512_mul_pd(X[c], X[c]);
+                    const __m512d dl = _mm512_fmsub_pd(X[c], X[c], dh);
+                    e = _mm512_fnmadd_pd(dl, y, _mm512_fnmadd_pd(dh, y, one));
+                    refined = y;
+                }
+                X[c] = _mm512_add_pd(X[c], advance);
+                if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
+                    Y[c] = _mm512_fmadd_pd(Y[c], _mm512_fnmadd_pd(X[c], Y[c], one), Y[c]);
+                }
+                const __m512d rounded = _mm512_add_pd(refined, round);
+                const __m512d w = _mm512_sub_pd(rounded, round);
+                const __m512d g = _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
+                const __m512i bits = _mm512_castpd_si512(rounded);
+                const int at = kSlots * r + kWidth * c;
+                _mm512_store_si512(out.roundedBits + at, bits);
+                _mm512_store_pd(out.fraction + at, g);
+                total = _mm512_add_epi64(total, bits);
+                fractionMax = _mm512_range_pd(fractionMax, g, kMaxMagnitude);
+                residualMax = _mm512_range_pd(residualMax, e, kMaxMagnitude);
+            }
+        }
+        BlockSummary& summary = summaries[b];
+        // Lane j of the summary is lanes j and j + 4 of the register.
+        alignas(64) uint64_t lanes[kWidth];
+        _mm512_store_si512(lanes, total);
+        for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = lanes[j] + lanes[j + kLanes];
+        const __mmask8 fractionOver = _mm512_cmp_pd_mask(fractionMax, fractionLimit, _CMP_NLT_UQ);
+        const __mmask8 residualOver = _mm512_cmp_pd_mask(residualMax, residualLimit, _CMP_NLT_UQ);
+        summary.uncertain = fractionOver == 0 ? 0 : uncertainSteps(out, fractionLimit);
+        summary.residualsExact = residualOver == 0;
+    }
+    for (int c = 0; c < kChains; ++c) {
+        _mm512_store_pd(chains.x + kWidth * c, X[c]);
+        _mm512_store_pd(chains.y + kWidth * c, Y[c]);
+    }
+}
+
+}  // namespace
+
+FASTSUM_AVX512 void Avx512Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                 const Limits& limits) {
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
+    case Recurrence::Divided:
+        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
+}
+
+}  // namespace fastsum::kernels
