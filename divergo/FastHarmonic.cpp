@@ -59,8 +59,8 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // block forms a double Y close to W and its residual e, then
 //   w = Y + Y*e rounded to an integer (by adding 1.5 * 2^52),
 //   g = Y*e + (Y - w), one fused operation,
-// and counts the step as certain when |g| < 1/2 - 2^-11, |e| < 2^-34, and the
-// block has 4 <= W < 2^44 for all its terms.
+// and counts the step as certain when |g| < 1/2 - 2^-12 - 2^-19, |e| < 2^-34,
+// and the block has 4 <= W < 2^44 for all its terms.
 //
 // Why a certain w is the step (any term, i < 2^31):
 // 1. Y = C*y with y a double; e = RN(1 - i*y) is exact: with y in
@@ -74,7 +74,10 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 //    most 2^-53, is W - w within 2^-23.
 // 4. The term t is 1/i rounded to 64 bits: |T - W| <= W * 2^-64 <= 2^-20.
 // 5. The first rounding moves T to T1 by at most 2^-12.
-// So |T1 - w| < 1/2 - 2^-11 + 2^-23 + 2^-20 + 2^-12 < 1/2.
+// So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-23 + 2^-20 + 2^-12 < 1/2. (The limit
+// is as wide as this allows: a term whose step depends on the parity of M,
+// a tie of the second rounding, lies within 2^-12 of a half, and every term
+// that fails the limit costs a plain step.)
 //
 // Where every i of a block is above 2^22, the chains carry Y from one round
 // of 16 terms to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the
@@ -89,12 +92,26 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsAbove = int64_t{1} << 22;  // Newton chains for i > 2^22
 
-constexpr double kFractionLimit = 0.5 - 0x1p-11;
+constexpr double kFractionLimit = 0.5 - 0x1p-12 - 0x1p-19;
 constexpr double kResidualLimit = 0x1p-34;
 static_assert(fastsum::IsBlockLimit(kFractionLimit) && fastsum::IsBlockLimit(kResidualLimit));
 constexpr fastsum::Limits kLimits = {kFractionLimit, kResidualLimit};
 constexpr double kLargestStep = 0x1p44;
 constexpr double kSmallestStep = 4.0;
+
+// The steps of terms from .. to - 1 of a block, in four independent sums:
+// the one uncertain term of a block lies anywhere in it, and a single chain
+// of 64 dependent additions would cost more than its plain step.
+inline uint64_t stepsBetween(const fastsum::BlockSteps& steps, int from, int to) {
+    uint64_t part[4] = {};
+    int j = from;
+    for (; j + 4 <= to; j += 4) {
+        for (int l = 0; l < 4; ++l) part[l] += steps.roundedBits[j + l];
+    }
+    uint64_t sum = part[0] + part[1] + part[2] + part[3];
+    for (; j < to; ++j) sum += steps.roundedBits[j];
+    return sum - static_cast<uint64_t>(to - from) * fastsum::kRoundBits;
+}
 
 // A block with uncertain steps (a few, usually one) within the binade: the
 // sum before each of them is M plus the certain steps before it, and the
@@ -108,14 +125,14 @@ bool patchUncertainSteps(uint64_t& M, int E, int64_t ib, int direction, const fa
     while (uncertain != 0) {
         const int k = std::countr_zero(uncertain);
         uncertain &= uncertain - 1;
-        for (int j = from; j < k; ++j) m += steps.step(j);
+        m += stepsBetween(steps, from, k);
         if (m > kHighestSignificand) return false;
         const double x = addTerm(fromSignificand(m, E), ib + direction * k);
         if (biasedExponent(x) != E) return false;
         m = significand(x);
         from = k + 1;
     }
-    for (int j = from; j < kBlockTerms; ++j) m += steps.step(j);
+    m += stepsBetween(steps, from, kBlockTerms);
     if (m > kHighestSignificand) return false;
     M = m;
     return true;
