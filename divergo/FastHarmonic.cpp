@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <vector>
 
 #include "common/Extended.h"
 
@@ -163,6 +165,39 @@ double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::
 // The smallest i of the block that starts at ib.
 inline int64_t smallestTerm(int64_t ib, int direction) { return direction > 0 ? ib : ib - (kBlockTerms - 1); }
 
+// 4 <= W = C/i < 2^44 for every i from `smallest` to `largest` at the scale
+// of the binade E: C compared with the bounds times i (products exact in
+// double).
+inline bool stepsInRange(int E, int64_t smallest, int64_t largest) {
+    const double scale = powerOfTwo(2098 - E);
+    return scale < kLargestStep * static_cast<double>(smallest) &&
+           scale >= kSmallestStep * static_cast<double>(largest);
+}
+
+// The block of terms i = ib, ib + direction, ... added to the sum M * u in
+// the binade E, from its steps: true with M moved on where the sum stays in
+// the binade; false where it leaves it, with the sum after the block in s.
+bool addBlock(uint64_t& M, int E, int64_t ib, int direction, const fastsum::BlockSteps& steps,
+              const fastsum::BlockSummary& summary, double& s) {
+    const int64_t smallest = smallestTerm(ib, direction);
+    const bool stepsUsable = summary.residualsExact && stepsInRange(E, smallest, smallest + (kBlockTerms - 1));
+    const uint64_t total = summary.total();
+    if (stepsUsable && summary.fractionsCertain() && M + total <= kHighestSignificand) {
+        M += total;
+        return true;
+    }
+    if (stepsUsable && !summary.fractionsCertain() &&
+        patchUncertainSteps(M, E, ib, direction, steps, summary.uncertain)) {
+        return true;
+    }
+    s = replayBlock(M, E, ib, direction, steps, summary, stepsUsable);
+    if (s > 0 && biasedExponent(s) == E) {
+        M = significand(s);
+        return true;
+    }
+    return false;
+}
+
 // Newton chains where every i of the block is above 2^22, else divisions.
 inline fastsum::Recurrence recurrenceFor(int64_t ib, int direction) {
     return smallestTerm(ib, direction) > kChainsAbove ? fastsum::Recurrence::Reciprocal
@@ -201,31 +236,13 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
         block(chains, count, steps, summaries, kLimits);
         for (int j = 0; j < count; ++j) {
             const int64_t ib = blockStart(b + j);
-            const fastsum::BlockSummary& summary = summaries[j];
             if (!positive) {
                 s = plainSteps(s, ib, direction, kBlockTerms);
-            } else {
-                // 4 <= W = C/i < 2^44 for every term of the block: C compared
-                // with the smallest and the largest i times the bounds
-                // (products exact in double).
-                const double largest = static_cast<double>(direction > 0 ? ib + (kBlockTerms - 1) : ib);
-                const double smallest = static_cast<double>(smallestTerm(ib, direction));
-                const double scale = powerOfTwo(2098 - E);
-                const bool stepsUsable = summary.residualsExact && scale < kLargestStep * smallest &&
-                                         scale >= kSmallestStep * largest;
-                const uint64_t total = summary.total();
-                if (stepsUsable && summary.fractionsCertain() && M + total <= kHighestSignificand) {
-                    M += total;
-                    continue;
-                }
-                if (stepsUsable && !summary.fractionsCertain() &&
-                    patchUncertainSteps(M, E, ib, direction, steps[j], summary.uncertain)) {
-                    continue;
-                }
-                s = replayBlock(M, E, ib, direction, steps[j], summary, stepsUsable);
+            } else if (addBlock(M, E, ib, direction, steps[j], summaries[j], s)) {
+                continue;
             }
-            // After a plain or replayed block: the sum's binade may have
-            // changed. Then the rest of the batch, made for the old scale, is
+            // After a plain block, or one that left the binade: the sum's
+            // binade may have changed. Then the rest of the batch, made for the old scale, is
             // dropped, and the chains start again at the new one.
             positive = s > 0;
             if (positive) {
@@ -242,6 +259,177 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
     return positive ? fromSignificand(M, E) : s;
 }
 
+// ---------------------------------------------------------------------------
+// The two sums at once.
+//
+// Above 2^22 the two sums use the same reciprocals: the term 1/i at the
+// scales of the two sums' binades differs by a power of two, so the paired
+// block function forms the chains once for both (common/fastsum). The left
+// sum takes its steps in the order they are formed, rising; the right sum
+// needs them falling, after all of them.
+//
+// Within one binade a certain step is an integer addition, and integer
+// additions may be made in any order. An uncertain step depends on the sum
+// only through the parity of M: the first rounding puts s + t on the grid
+// u/2^11 of the binade, of which s = M * u is a multiple, so x1 = s + T1 * u
+// with T1 = t/u rounded to a multiple of 2^-11 (the tie rule of that
+// rounding sees only T1's last bit, that of M * 2^11 being 0); the second
+// rounding gives M + round(T1), where a tie, T1 = k + 1/2, goes to whichever
+// of M + k and M + k + 1 is even. So an uncertain step is the same from
+// every M of one parity that stays in the binade: the plain steps from 2^52
+// and from 2^52 + 1 give both.
+//
+// The terms are taken in chunks of 2^16. A chunk is paired where both sums
+// can be foreseen to stay in one binade each throughout it, with a wide
+// margin (the left sum is close to ln i + gamma, the right one to
+// ln(n/i)). For a paired chunk the left sum adds its steps at once, and the
+// chunk keeps the total of the right sum's steps as a function of the parity
+// of M at the chunk's top, T(0) and T(1), composed block by block. The right
+// sum then passes the chunks from the top: a paired chunk adds T(parity of M)
+// where the sum is in the foreseen binade and stays in it (the steps are
+// never negative, so M + T <= 2^53 - 1 at the end is enough); every other
+// chunk, or one whose steps were not all usable, takes the steps of
+// HarmonicTerms. The foresight is a matter of speed only.
+
+constexpr int64_t kChunkTerms = int64_t{1} << 16;
+constexpr int64_t kChunkBlocks = kChunkTerms / kBlockTerms;
+static_assert(kChunkBlocks % fastsum::kBatchBlocks == 0 && kChainsAbove % kChunkTerms == 0);
+
+// Steps of the right sum, their total from an even and from an odd M.
+struct ParitySteps {
+    uint64_t fromEven = 0;
+    uint64_t fromOdd = 0;
+
+    uint64_t from(uint64_t M) const { return (M & 1) != 0 ? fromOdd : fromEven; }
+};
+
+struct Chunk {
+    int leftE = 0;   // the binades foreseen for the two sums, or 0 where the
+    int rightE = 0;  // chunk is not paired
+    bool rightUsable = false;  // the right sum's steps below are all usable
+    ParitySteps rightSteps;    // the right sum's steps through the chunk
+};
+
+// The biased exponent that every value within a relative 2^-10 of v would
+// have as a double, or 0.
+int foreseenExponent(double v) {
+    const double low = v * (1 - 0x1p-10);
+    const double high = v * (1 + 0x1p-10);
+    if (!(low > 0x1p-1000)) return 0;
+    const int e = std::ilogb(low);
+    return std::ilogb(high) == e ? e + 1023 : 0;
+}
+
+// The binade foreseen for a sum from `before` to `after` a chunk, or 0.
+int foreseenBinade(double before, double after) {
+    const int E = foreseenExponent(before);
+    return E != 0 && foreseenExponent(after) == E ? E : 0;
+}
+
+// About 1/1 + ... + 1/i, and 1/a + ... + 1/n (within 10^-12 for a > 2^22).
+double leftSumNear(int64_t i) {
+    const double x = static_cast<double>(i);
+    return std::log(x) + 0.57721566490153286 + 0.5 / x;
+}
+double rightSumNear(int64_t a, int64_t n) {
+    return std::log1p(static_cast<double>(n - a + 1) / (static_cast<double>(a) - 0.5));
+}
+
+// The chunks of the terms 1 .. n, whole chunks only, each with its binades
+// where it is paired.
+std::vector<Chunk> planChunks(int64_t n) {
+    std::vector<Chunk> chunks(static_cast<size_t>(n / kChunkTerms));
+    for (int64_t c = kChainsAbove / kChunkTerms; c < static_cast<int64_t>(chunks.size()); ++c) {
+        const int64_t first = 1 + c * kChunkTerms;
+        const int64_t last = first + kChunkTerms - 1;
+        const int leftE = foreseenBinade(leftSumNear(first - 1), leftSumNear(last));
+        const int rightE = foreseenBinade(rightSumNear(last + 1, n), rightSumNear(first, n));
+        if (leftE != 0 && rightE != 0 && stepsInRange(leftE, first, last) && stepsInRange(rightE, first, last)) {
+            chunks[static_cast<size_t>(c)].leftE = leftE;
+            chunks[static_cast<size_t>(c)].rightE = rightE;
+        }
+    }
+    return chunks;
+}
+
+// The step of the uncertain term i on a sum in the binade E whose M has the
+// given parity.
+uint64_t uncertainStep(int E, int64_t i, uint64_t parity) {
+    const uint64_t base = kSignificandBit + parity;
+    return significand(addTerm(fromSignificand(base, E), i)) - base;
+}
+
+// The right sum's steps of the block of terms ib .. ib + 63, falling, from a
+// sum whose M has the given parity: the uncertain ones in order.
+uint64_t rightBlockSteps(uint64_t parity, int E, int64_t ib, const fastsum::BlockSteps& steps, uint64_t uncertain) {
+    uint64_t m = parity;
+    int to = kBlockTerms;
+    while (uncertain != 0) {
+        const int k = 63 - std::countl_zero(uncertain);
+        uncertain &= ~(uint64_t{1} << k);
+        m += stepsBetween(steps, k + 1, to);
+        m += uncertainStep(E, ib + k, m & 1);
+        to = k;
+    }
+    m += stepsBetween(steps, 0, to);
+    return m - parity;
+}
+
+// The block of terms ib .. ib + 63 put before (in the right sum's order) the
+// steps T composed for the blocks below it (whose steps come after). The
+// chunk's plan has checked that the steps are in range; false where the
+// residuals are not exact.
+bool composeRightBlock(ParitySteps& T, int E, int64_t ib, const fastsum::BlockSteps& steps,
+                       const fastsum::BlockSummary& summary) {
+    if (!summary.residualsExact) return false;
+    uint64_t even = summary.total();
+    uint64_t odd = even;
+    if (!summary.fractionsCertain()) {
+        even = rightBlockSteps(0, E, ib, steps, summary.uncertain);
+        odd = rightBlockSteps(1, E, ib, steps, summary.uncertain);
+    }
+    T = {even + T.from(even), odd + T.from(odd + 1)};
+    return true;
+}
+
+// The left sum through the paired chunk of terms first .. first + 2^16 - 1;
+// the chunk receives the right sum's steps.
+double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction block, double left, int64_t first,
+                   Chunk& chunk) {
+    chunk.rightUsable = false;
+    if (!(left > 0) || biasedExponent(left) != chunk.leftE) return blockSteps(block, left, first, 1, kChunkBlocks);
+    const int E = chunk.leftE;
+    uint64_t M = significand(left);
+    fastsum::Chains chains = fastsum::ReciprocalChains(first, 1, powerOfTwo(2098 - E));
+    const double factor = powerOfTwo(1023 + E - chunk.rightE);
+    fastsum::BlockSteps steps[fastsum::kBatchBlocks], rightSteps[fastsum::kBatchBlocks];
+    fastsum::BlockSummary summaries[fastsum::kBatchBlocks], rightSummaries[fastsum::kBatchBlocks];
+    ParitySteps T;
+    bool rightUsable = true;
+    for (int64_t b = 0; b < kChunkBlocks; b += fastsum::kBatchBlocks) {
+        paired(chains, fastsum::kBatchBlocks, steps, summaries, factor, rightSteps, rightSummaries, kLimits);
+        for (int j = 0; j < fastsum::kBatchBlocks; ++j) {
+            const int64_t ib = first + (b + j) * kBlockTerms;
+            // The common case first: the chunk's plan has checked the range
+            // of the steps, and every step is certain.
+            const fastsum::BlockSummary& summary = summaries[j];
+            const uint64_t total = summary.total();
+            double s;
+            if (summary.residualsExact && summary.fractionsCertain() && M + total <= kHighestSignificand) {
+                M += total;
+            } else if (!addBlock(M, E, ib, 1, steps[j], summary, s)) {
+                // Against the foresight the left sum left its binade: the
+                // rest of the chunk alone, the right sum's steps dropped.
+                return blockSteps(block, s, ib + kBlockTerms, 1, kChunkBlocks - (b + j + 1));
+            }
+            rightUsable = rightUsable && composeRightBlock(T, chunk.rightE, ib, rightSteps[j], rightSummaries[j]);
+        }
+    }
+    chunk.rightUsable = rightUsable;
+    chunk.rightSteps = T;
+    return fromSignificand(M, E);
+}
+
 }  // namespace
 
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel) {
@@ -253,11 +441,45 @@ double HarmonicTerms(double s, int64_t first, int direction, int64_t count, Harm
     return plainSteps(s, first + direction * blocks * kBlockTerms, direction, count - blocks * kBlockTerms);
 }
 
+int64_t PairedTerms(int32_t n) {
+    int64_t paired = 0;
+    for (const Chunk& chunk : planChunks(std::max(n, 0))) paired += chunk.leftE != 0 ? kChunkTerms : 0;
+    return paired;
+}
+
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
     if (n <= 0) return {0.0, 0.0};
     const int64_t count = n;
-    if (fastsum::BlockFunctionFor(kernel) != nullptr) {
-        return {HarmonicTerms(0.0, 1, 1, count, kernel), HarmonicTerms(0.0, count, -1, count, kernel)};
+    const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
+    const fastsum::PairedBlockFunction paired = fastsum::PairedBlockFunctionFor(kernel);
+    if (block != nullptr && paired != nullptr) {
+        std::vector<Chunk> chunks = planChunks(count);
+        const int64_t chunked = static_cast<int64_t>(chunks.size()) * kChunkTerms;
+        // The left sum rising, chunk by chunk, then the terms after the last
+        // whole chunk.
+        double left = 0.0;
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            const int64_t first = 1 + static_cast<int64_t>(c) * kChunkTerms;
+            left = chunks[c].leftE != 0 ? pairedChunk(paired, block, left, first, chunks[c])
+                                        : HarmonicTerms(left, first, 1, kChunkTerms, kernel);
+        }
+        left = HarmonicTerms(left, chunked + 1, 1, count - chunked, kernel);
+        // The right sum falling: the terms above the chunks, then chunk by
+        // chunk from the top.
+        double right = HarmonicTerms(0.0, count, -1, count - chunked, kernel);
+        for (size_t c = chunks.size(); c-- > 0;) {
+            const Chunk& chunk = chunks[c];
+            if (chunk.rightUsable && right > 0 && biasedExponent(right) == chunk.rightE) {
+                const uint64_t M = significand(right);
+                const uint64_t T = chunk.rightSteps.from(M);
+                if (M + T <= kHighestSignificand) {
+                    right = fromSignificand(M + T, chunk.rightE);
+                    continue;
+                }
+            }
+            right = HarmonicTerms(right, static_cast<int64_t>(c + 1) * kChunkTerms, -1, kChunkTerms, kernel);
+        }
+        return {left, right};
     }
     // The plain steps: one loop carries both chains, which the processor
     // overlaps.

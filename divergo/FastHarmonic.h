@@ -13,6 +13,10 @@
 //   stays within one binade each doubly rounded addition is an integer step
 //   on its significand; terms whose step is not certain, and the blocks that
 //   cross into the next binade, take the plain step.
+// - Above 2^22 the two sums take their steps from the same reciprocals,
+//   formed once: the right sum's steps, needed in the opposite order, are
+//   kept as totals for both parities of the sum, which is all that its
+//   uncertain steps depend on.
 // - Without the block steps: the two sums are independent, so one loop
 //   carries both chains at once and the processor overlaps them.
 
@@ -40,5 +44,10 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel = HarmonicKernel:
 // tests, which start the computation anywhere and from any sum. The block
 // kernels take whole blocks of 64 terms, the plain steps the rest.
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel);
+
+// How many of the terms 1 .. n both sums take from the same reciprocals
+// (the chunks planned as paired): for the tests, which check that the
+// pairing is in use where it should be.
+int64_t PairedTerms(int32_t n);
 
 }  // namespace divergo

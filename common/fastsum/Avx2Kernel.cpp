@@ -40,14 +40,43 @@ FASTSUM_AVX2 inline uint64_t uncertainSteps(const BlockSteps& steps, double frac
     return mask;
 }
 
-template <Recurrence kRecurrence>
-FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                const Limits& limits) {
+// The steps of one register of terms at one scale, with their running sum
+// and maximum of |g|.
+struct Running {
+    __m256i total;
+    __m256i fractionMax;
+};
+
+FASTSUM_AVX2 inline void storeSteps(BlockSteps& out, int at, __m256d y, __m256d e, __m256d rounded, __m256d round,
+                                    Running& running) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d w = _mm256_sub_pd(rounded, round);
+    const __m256d g = _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
+    const __m256i bits = _mm256_castpd_si256(rounded);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.roundedBits + at), bits);
+    _mm256_store_pd(out.fraction + at, g);
+    running.total = _mm256_add_epi64(running.total, bits);
+    running.fractionMax = _mm256_max_epu32(running.fractionMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, g)));
+}
+
+FASTSUM_AVX2 inline void summarize(const BlockSteps& out, const Running& running, const Limits& limits,
+                                   bool residualsExact, BlockSummary& summary) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.laneTotals), running.total);
+    const __m256i fractionOver = _mm256_cmpgt_epi32(running.fractionMax, topHalfLimit(limits.fraction));
+    summary.uncertain = _mm256_testz_si256(fractionOver, fractionOver) ? 0 : uncertainSteps(out, limits.fraction);
+    summary.residualsExact = residualsExact;
+}
+
+// With kPaired, the same terms also at factor times the scale into steps2
+// and summaries2 (see PairedBlockFunction).
+template <Recurrence kRecurrence, bool kPaired>
+FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                                BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d round = _mm256_set1_pd(kRound);
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d advance = _mm256_set1_pd(chains.advance);
-    const __m256i fractionLimit = topHalfLimit(limits.fraction);
+    const __m256d scale2 = _mm256_set1_pd(factor);
     const __m256i residualLimit = topHalfLimit(limits.residual);
     __m256d X[kChains], Y[kChains];
     for (int c = 0; c < kChains; ++c) {
@@ -56,9 +85,8 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
     }
 #pragma GCC unroll 1
     for (int b = 0; b < count; ++b) {
-        BlockSteps& out = steps[b];
-        __m256i total = _mm256_setzero_si256();
-        __m256i fractionMax = _mm256_setzero_si256();
+        Running running = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+        Running running2 = running;
         __m256i residualMax = _mm256_setzero_si256();
 #pragma GCC unroll 1
         for (int r = 0; r < kRounds; ++r) {
@@ -90,24 +118,22 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
                 if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
                     Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
                 }
-                const __m256d rounded = _mm256_add_pd(refined, round);
-                const __m256d w = _mm256_sub_pd(rounded, round);
-                const __m256d g = _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
-                const __m256i bits = _mm256_castpd_si256(rounded);
                 const int at = kSlots * r + kLanes * c;
-                _mm256_store_si256(reinterpret_cast<__m256i*>(out.roundedBits + at), bits);
-                _mm256_store_pd(out.fraction + at, g);
-                total = _mm256_add_epi64(total, bits);
-                fractionMax = _mm256_max_epu32(fractionMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, g)));
+                storeSteps(steps[b], at, y, e, _mm256_add_pd(refined, round), round, running);
+                if constexpr (kPaired) {
+                    // factor * refined + 1.5 * 2^52 in one rounding, as
+                    // refined would be at the second scale (exactly factor
+                    // times this one) plus 1.5 * 2^52.
+                    storeSteps(steps2[b], at, _mm256_mul_pd(y, scale2), e, _mm256_fmadd_pd(refined, scale2, round),
+                               round, running2);
+                }
                 residualMax = _mm256_max_epu32(residualMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, e)));
             }
         }
-        BlockSummary& summary = summaries[b];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.laneTotals), total);
-        const __m256i fractionOver = _mm256_cmpgt_epi32(fractionMax, fractionLimit);
         const __m256i residualOver = _mm256_cmpgt_epi32(residualMax, residualLimit);
-        summary.uncertain = _mm256_testz_si256(fractionOver, fractionOver) ? 0 : uncertainSteps(out, limits.fraction);
-        summary.residualsExact = _mm256_testz_si256(residualOver, residualOver);
+        const bool residualsExact = _mm256_testz_si256(residualOver, residualOver);
+        summarize(steps[b], running, limits, residualsExact, summaries[b]);
+        if constexpr (kPaired) summarize(steps2[b], running2, limits, residualsExact, summaries2[b]);
     }
     for (int c = 0; c < kChains; ++c) {
         _mm256_store_pd(chains.x + kLanes * c, X[c]);
@@ -115,21 +141,37 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
     }
 }
 
+// Every recurrence, single or paired: the body of the entry points.
+template <bool kPaired>
+FASTSUM_AVX2 inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                   double factor, BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return blocks<Recurrence::Reciprocal, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                       limits);
+    case Recurrence::Divided:
+        return blocks<Recurrence::Divided, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                    limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided, kPaired>(chains, count, steps, summaries, factor, steps2,
+                                                           summaries2, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return blocks<Recurrence::SquaredReciprocal, kPaired>(chains, count, steps, summaries, factor, steps2,
+                                                          summaries2, limits);
+}
+
 }  // namespace
 
 FASTSUM_AVX2 void Avx2Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
                              const Limits& limits) {
-    switch (chains.recurrence) {
-    case Recurrence::Reciprocal:
-        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
-    case Recurrence::Divided:
-        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
-    case Recurrence::SquaredDivided:
-        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
-    case Recurrence::SquaredReciprocal:
-        break;
-    }
-    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
+    anyBlocks<false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
+}
+
+FASTSUM_AVX2 void Avx2PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                   double factor, BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
+    anyBlocks<true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
 }
 
 }  // namespace fastsum::kernels

@@ -34,12 +34,44 @@ FASTSUM_AVX512 inline uint64_t uncertainSteps(const BlockSteps& steps, __m512d l
     return mask;
 }
 
-template <Recurrence kRecurrence>
+// The steps of one register of terms at one scale, with their running sum
+// and maximum of |g|.
+struct Running {
+    __m512i total;
+    __m512d fractionMax;
+};
+
+FASTSUM_AVX512 inline void storeSteps(BlockSteps& out, int at, __m512d y, __m512d e, __m512d rounded,
+                                      __m512d round, Running& running) {
+    const __m512d w = _mm512_sub_pd(rounded, round);
+    const __m512d g = _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
+    const __m512i bits = _mm512_castpd_si512(rounded);
+    _mm512_store_si512(out.roundedBits + at, bits);
+    _mm512_store_pd(out.fraction + at, g);
+    running.total = _mm512_add_epi64(running.total, bits);
+    running.fractionMax = _mm512_range_pd(running.fractionMax, g, kMaxMagnitude);
+}
+
+FASTSUM_AVX512 inline void summarize(const BlockSteps& out, const Running& running, __m512d fractionLimit,
+                                     bool residualsExact, BlockSummary& summary) {
+    // Lane j of the summary is lanes j and j + 4 of the register.
+    alignas(64) uint64_t lanes[kWidth];
+    _mm512_store_si512(lanes, running.total);
+    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = lanes[j] + lanes[j + kLanes];
+    const __mmask8 fractionOver = _mm512_cmp_pd_mask(running.fractionMax, fractionLimit, _CMP_NLT_UQ);
+    summary.uncertain = fractionOver == 0 ? 0 : uncertainSteps(out, fractionLimit);
+    summary.residualsExact = residualsExact;
+}
+
+// With kPaired, the same terms also at factor times the scale into steps2
+// and summaries2 (see PairedBlockFunction).
+template <Recurrence kRecurrence, bool kPaired>
 FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                  const Limits& limits) {
+                                  double factor, BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
     const __m512d one = _mm512_set1_pd(1.0);
     const __m512d round = _mm512_set1_pd(kRound);
     const __m512d advance = _mm512_set1_pd(chains.advance);
+    const __m512d scale2 = _mm512_set1_pd(factor);
     const __m512d fractionLimit = _mm512_set1_pd(limits.fraction);
     const __m512d residualLimit = _mm512_set1_pd(limits.residual);
     __m512d X[kChains], Y[kChains];
@@ -49,9 +81,8 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
     }
 #pragma GCC unroll 1
     for (int b = 0; b < count; ++b) {
-        BlockSteps& out = steps[b];
-        __m512i total = _mm512_setzero_si512();
-        __m512d fractionMax = _mm512_setzero_pd();
+        Running running = {_mm512_setzero_si512(), _mm512_setzero_pd()};
+        Running running2 = running;
         __m512d residualMax = _mm512_setzero_pd();
 #pragma GCC unroll 4
         for (int r = 0; r < kRounds; ++r) {
@@ -83,27 +114,21 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
                 if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
                     Y[c] = _mm512_fmadd_pd(Y[c], _mm512_fnmadd_pd(X[c], Y[c], one), Y[c]);
                 }
-                const __m512d rounded = _mm512_add_pd(refined, round);
-                const __m512d w = _mm512_sub_pd(rounded, round);
-                const __m512d g = _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
-                const __m512i bits = _mm512_castpd_si512(rounded);
                 const int at = kSlots * r + kWidth * c;
-                _mm512_store_si512(out.roundedBits + at, bits);
-                _mm512_store_pd(out.fraction + at, g);
-                total = _mm512_add_epi64(total, bits);
-                fractionMax = _mm512_range_pd(fractionMax, g, kMaxMagnitude);
+                storeSteps(steps[b], at, y, e, _mm512_add_pd(refined, round), round, running);
+                if constexpr (kPaired) {
+                    // factor * refined + 1.5 * 2^52 in one rounding, as
+                    // refined would be at the second scale (exactly factor
+                    // times this one) plus 1.5 * 2^52.
+                    storeSteps(steps2[b], at, _mm512_mul_pd(y, scale2), e, _mm512_fmadd_pd(refined, scale2, round),
+                               round, running2);
+                }
                 residualMax = _mm512_range_pd(residualMax, e, kMaxMagnitude);
             }
         }
-        BlockSummary& summary = summaries[b];
-        // Lane j of the summary is lanes j and j + 4 of the register.
-        alignas(64) uint64_t lanes[kWidth];
-        _mm512_store_si512(lanes, total);
-        for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = lanes[j] + lanes[j + kLanes];
-        const __mmask8 fractionOver = _mm512_cmp_pd_mask(fractionMax, fractionLimit, _CMP_NLT_UQ);
-        const __mmask8 residualOver = _mm512_cmp_pd_mask(residualMax, residualLimit, _CMP_NLT_UQ);
-        summary.uncertain = fractionOver == 0 ? 0 : uncertainSteps(out, fractionLimit);
-        summary.residualsExact = residualOver == 0;
+        const bool residualsExact = _mm512_cmp_pd_mask(residualMax, residualLimit, _CMP_NLT_UQ) == 0;
+        summarize(steps[b], running, fractionLimit, residualsExact, summaries[b]);
+        if constexpr (kPaired) summarize(steps2[b], running2, fractionLimit, residualsExact, summaries2[b]);
     }
     for (int c = 0; c < kChains; ++c) {
         _mm512_store_pd(chains.x + kWidth * c, X[c]);
@@ -111,21 +136,39 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
     }
 }
 
+// Every recurrence, single or paired: the body of the entry points.
+template <bool kPaired>
+FASTSUM_AVX512 inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                     double factor, BlockSteps* steps2, BlockSummary* summaries2,
+                                     const Limits& limits) {
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return blocks<Recurrence::Reciprocal, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                       limits);
+    case Recurrence::Divided:
+        return blocks<Recurrence::Divided, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                    limits);
+    case Recurrence::SquaredDivided:
+        return blocks<Recurrence::SquaredDivided, kPaired>(chains, count, steps, summaries, factor, steps2,
+                                                           summaries2, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return blocks<Recurrence::SquaredReciprocal, kPaired>(chains, count, steps, summaries, factor, steps2,
+                                                          summaries2, limits);
+}
+
 }  // namespace
 
 FASTSUM_AVX512 void Avx512Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
                                  const Limits& limits) {
-    switch (chains.recurrence) {
-    case Recurrence::Reciprocal:
-        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
-    case Recurrence::Divided:
-        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
-    case Recurrence::SquaredDivided:
-        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
-    case Recurrence::SquaredReciprocal:
-        break;
-    }
-    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
+    anyBlocks<false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
+}
+
+FASTSUM_AVX512 void Avx512PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                       double factor, BlockSteps* steps2, BlockSummary* summaries2,
+                                       const Limits& limits) {
+    anyBlocks<true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
 }
 
 }  // namespace fastsum::kernels

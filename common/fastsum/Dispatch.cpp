@@ -117,4 +117,15 @@ BlockFunction BlockFunctionFor(Kernel requested) {
     return nullptr;
 }
 
+PairedBlockFunction PairedBlockFunctionFor(Kernel requested) {
+    const BlockFunction single = BlockFunctionFor(requested);
+    if (single == nullptr) return nullptr;
+#if defined(__x86_64__)
+    if (single == kernels::PortableBlocksFma) return kernels::PortablePairedBlocksFma;
+    if (single == kernels::Avx2Blocks) return kernels::Avx2PairedBlocks;
+    if (single == kernels::Avx512Blocks) return kernels::Avx512PairedBlocks;
+#endif
+    return kernels::PortablePairedBlocks;
+}
+
 }  // namespace fastsum

@@ -196,10 +196,24 @@ inline constexpr int kBatchBlocks = 8;
 using BlockFunction = void (*)(Chains& chains, int blocks, BlockSteps* steps, BlockSummary* summaries,
                                const Limits& limits);
 
+// The same terms for a second sum at the scale factor * C (factor a power of
+// two, both scales within the range of the steps): from the same chains, so
+// the reciprocals, their residuals and the residual check are formed once.
+// As factor * Y and e are what chains made for the second scale would hold,
+// bit for bit, steps2 and summaries2 are what a block function would give
+// there.
+using PairedBlockFunction = void (*)(Chains& chains, int blocks, BlockSteps* steps, BlockSummary* summaries,
+                                     double factor, BlockSteps* steps2, BlockSummary* summaries2,
+                                     const Limits& limits);
+
 // The block function of a kernel, or nullptr where the plain steps run:
 // Plain requested (or resolved), or the floating-point environment not at
 // its default (every step's proof assumes rounding to nearest with
 // gradual underflow).
 BlockFunction BlockFunctionFor(Kernel requested);
+
+// The paired form of the same kernel's block function, or nullptr where
+// BlockFunctionFor gives nullptr.
+PairedBlockFunction PairedBlockFunctionFor(Kernel requested);
 
 }  // namespace fastsum

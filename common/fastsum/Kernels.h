@@ -10,16 +10,25 @@ namespace fastsum::kernels {
 // processor the build targets. On x86-64, X86FmaKernel.cpp compiles the same
 // source for processors with FMA, where std::fma is one instruction instead
 // of a call.
+// Each kernel has a block function and its paired form (PairedBlockFunction).
 void PortableBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+void PortablePairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                          BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
 #if defined(__x86_64__)
 void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+void PortablePairedBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                             BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
 
 // Avx2Kernel.cpp: four lanes per instruction, for processors with AVX2 and FMA.
 void Avx2Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+void Avx2PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                      BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
 
 // Avx512Kernel.cpp: eight lanes per instruction, for processors with
 // AVX-512 F and DQ, and FMA.
 void Avx512Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+void Avx512PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                        BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
 #endif
 
 }  // namespace fastsum::kernels

@@ -49,8 +49,32 @@ template <Recurrence kRecurrence>
     }
 }
 
-template <Recurrence kRecurrence>
+// The summary of a block's steps: the lane totals and which fractions miss
+// their limit; whether every residual met its limit is the caller's.
+[[gnu::always_inline]] inline void summarize(const BlockSteps& out, double fractionLimit, BlockSummary& summary) {
+    uint64_t total[kLanes] = {};
+    for (int k = 0; k < kBlockTerms; k += kLanes) {
+        for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[k + j];
+    }
+    // A count of the terms not below the limit (a NaN included); for the few
+    // blocks that have such fractions, which terms.
+    uint64_t fractionsOver = 0;
+    for (int k = 0; k < kBlockTerms; ++k) fractionsOver += !(std::fabs(out.fraction[k]) < fractionLimit);
+    uint64_t uncertain = 0;
+    if (fractionsOver != 0) {
+        for (int k = 0; k < kBlockTerms; ++k) {
+            uncertain |= static_cast<uint64_t>(!(std::fabs(out.fraction[k]) < fractionLimit)) << k;
+        }
+    }
+    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
+    summary.uncertain = uncertain;
+}
+
+// With kPaired, the same terms also at factor times the scale into steps2
+// and summaries2 (see PairedBlockFunction).
+template <Recurrence kRecurrence, bool kPaired>
 [[gnu::always_inline]] inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                          double factor, BlockSteps* steps2, BlockSummary* summaries2,
                                           const Limits& limits) {
     double x[kSlots], y[kSlots];
     for (int s = 0; s < kSlots; ++s) {
@@ -60,8 +84,8 @@ template <Recurrence kRecurrence>
     const double advance = chains.advance;
     for (int b = 0; b < count; ++b) {
         BlockSteps& out = steps[b];
-        // The terms round by round; the summary afterwards, over whole rows,
-        // so that its sums and masks stay in registers.
+        // The terms round by round; the summaries afterwards, over whole
+        // rows, so that their sums and masks stay in registers.
         double residual[kBlockTerms];
         for (int r = 0; r < kRounds; ++r) {
             for (int s = 0; s < kSlots; ++s) {
@@ -72,29 +96,26 @@ template <Recurrence kRecurrence>
                 out.roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded);
                 out.fraction[kSlots * r + s] = std::fma(Y, e, Y - w);
                 residual[kSlots * r + s] = e;
+                if constexpr (kPaired) {
+                    // factor * refined + 1.5 * 2^52 in one rounding, as
+                    // refined would be at the second scale (exactly factor
+                    // times this one) plus 1.5 * 2^52.
+                    const double Y2 = Y * factor;
+                    const double rounded2 = std::fma(refined, factor, kRound);
+                    const double w2 = rounded2 - kRound;
+                    steps2[b].roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded2);
+                    steps2[b].fraction[kSlots * r + s] = std::fma(Y2, e, Y2 - w2);
+                }
             }
         }
-        BlockSummary& summary = summaries[b];
-        uint64_t total[kLanes] = {};
-        for (int k = 0; k < kBlockTerms; k += kLanes) {
-            for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[k + j];
+        uint64_t residualsOver = 0;
+        for (int k = 0; k < kBlockTerms; ++k) residualsOver += !(std::fabs(residual[k]) < limits.residual);
+        summarize(out, limits.fraction, summaries[b]);
+        summaries[b].residualsExact = residualsOver == 0;
+        if constexpr (kPaired) {
+            summarize(steps2[b], limits.fraction, summaries2[b]);
+            summaries2[b].residualsExact = residualsOver == 0;
         }
-        // Counts of the terms not below a limit (a NaN included); for the
-        // few blocks that have such fractions, which terms.
-        uint64_t fractionsOver = 0, residualsOver = 0;
-        for (int k = 0; k < kBlockTerms; ++k) {
-            fractionsOver += !(std::fabs(out.fraction[k]) < limits.fraction);
-            residualsOver += !(std::fabs(residual[k]) < limits.residual);
-        }
-        uint64_t uncertain = 0;
-        if (fractionsOver != 0) {
-            for (int k = 0; k < kBlockTerms; ++k) {
-                uncertain |= static_cast<uint64_t>(!(std::fabs(out.fraction[k]) < limits.fraction)) << k;
-            }
-        }
-        for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
-        summary.uncertain = uncertain;
-        summary.residualsExact = residualsOver == 0;
     }
     for (int s = 0; s < kSlots; ++s) {
         chains.x[s] = x[s];
@@ -102,19 +123,26 @@ template <Recurrence kRecurrence>
     }
 }
 
+// Every recurrence, single or paired: the body of the entry points.
+template <bool kPaired>
 [[gnu::always_inline]] inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                             double factor, BlockSteps* steps2, BlockSummary* summaries2,
                                              const Limits& limits) {
     switch (chains.recurrence) {
     case Recurrence::Reciprocal:
-        return blocks<Recurrence::Reciprocal>(chains, count, steps, summaries, limits);
+        return blocks<Recurrence::Reciprocal, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                       limits);
     case Recurrence::Divided:
-        return blocks<Recurrence::Divided>(chains, count, steps, summaries, limits);
+        return blocks<Recurrence::Divided, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                    limits);
     case Recurrence::SquaredDivided:
-        return blocks<Recurrence::SquaredDivided>(chains, count, steps, summaries, limits);
+        return blocks<Recurrence::SquaredDivided, kPaired>(chains, count, steps, summaries, factor, steps2,
+                                                           summaries2, limits);
     case Recurrence::SquaredReciprocal:
         break;
     }
-    return blocks<Recurrence::SquaredReciprocal>(chains, count, steps, summaries, limits);
+    return blocks<Recurrence::SquaredReciprocal, kPaired>(chains, count, steps, summaries, factor, steps2,
+                                                          summaries2, limits);
 }
 
 }  // namespace

@@ -75,6 +75,24 @@ TEST(FastHarmonic, SizesAroundTheVectorStart) {
     }
 }
 
+// Sizes where the two sums share their reciprocals over most of the terms
+// past 2^22, the right sum in several binades: its uncertain steps (some of
+// them ties of the second rounding) are composed for both parities of the
+// sum and taken in its own order afterwards.
+TEST(FastHarmonic, SharedReciprocals) {
+    for (const int32_t n : {6000000, (1 << 24) + 77, 40000017}) {
+        EXPECT_GT(divergo::PairedTerms(n), (n - kVectorAbove) / 2) << "n = " << n;
+        const double left = divergo::SumFromLeft(n);
+        const double right = divergo::SumFromRight(n);
+        for (const HarmonicKernel kernel : perftest::blockKernels()) {
+            const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+            EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel) << ", left, n = " << n;
+            EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel) << ", right, n = " << n;
+        }
+    }
+    EXPECT_EQ(divergo::PairedTerms(static_cast<int32_t>(kVectorAbove)), 0);
+}
+
 struct RangeCase {
     int64_t first;
     int direction;

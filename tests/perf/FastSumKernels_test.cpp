@@ -153,6 +153,64 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
     }
 }
 
+bool sameSummary(const BlockSummary& a, const BlockSummary& b) {
+    return std::equal(a.laneTotals, a.laneTotals + fastsum::kLanes, b.laneTotals) && a.uncertain == b.uncertain &&
+           a.residualsExact == b.residualsExact;
+}
+
+// The paired form gives at both scales what the block function gives at
+// each scale alone, bit for bit: divergo's two sums rely on it.
+TEST(FastSumKernels, PairedBlocksAreTheBlocksAtBothScales) {
+    struct PairCase {
+        int64_t first;
+        int direction;
+        int scaleExponent, secondExponent;
+        bool divided;
+    };
+    const PairCase cases[] = {
+        {(int64_t{1} << 22) + 1, 1, 48, 52, false},  {300000007, -1, 49, 53, false},
+        {2147483647 - 64 * 30, -1, 48, 75, false},   {int64_t{1} << 30, 1, 49, 49, false},
+        {int64_t{1} << 30, 1, 52, 48, false},        {5000, 1, 48, 51, true},
+    };
+    const fastsum::Limits limits = {0.5 - 0x1p-12 - 0x1p-19, 0x1p-34};
+    constexpr int kBatches = 3;
+    for (const Kernel kernel : blockKernels()) {
+        const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
+        const fastsum::PairedBlockFunction paired = fastsum::PairedBlockFunctionFor(kernel);
+        ASSERT_NE(paired, nullptr) << KernelName(kernel);
+        for (const PairCase& c : cases) {
+            auto chainsAt = [&](int exponent) {
+                return c.divided ? fastsum::DividedChains(c.first, c.direction, std::ldexp(1.0, exponent))
+                                 : fastsum::ReciprocalChains(c.first, c.direction, std::ldexp(1.0, exponent));
+            };
+            Chains alone = chainsAt(c.scaleExponent), secondAlone = chainsAt(c.secondExponent);
+            Chains both = alone;
+            const double factor = std::ldexp(1.0, c.secondExponent - c.scaleExponent);
+            for (int batch = 0; batch < kBatches; ++batch) {
+                BlockSteps steps[fastsum::kBatchBlocks], secondSteps[fastsum::kBatchBlocks];
+                BlockSteps pairedSteps[fastsum::kBatchBlocks], pairedSecond[fastsum::kBatchBlocks];
+                BlockSummary summaries[fastsum::kBatchBlocks], secondSummaries[fastsum::kBatchBlocks];
+                BlockSummary pairedSummaries[fastsum::kBatchBlocks], pairedSecondSummaries[fastsum::kBatchBlocks];
+                block(alone, fastsum::kBatchBlocks, steps, summaries, limits);
+                block(secondAlone, fastsum::kBatchBlocks, secondSteps, secondSummaries, limits);
+                paired(both, fastsum::kBatchBlocks, pairedSteps, pairedSummaries, factor, pairedSecond,
+                       pairedSecondSummaries, limits);
+                for (int b = 0; b < fastsum::kBatchBlocks; ++b) {
+                    for (int k = 0; k < fastsum::kBlockTerms; ++k) {
+                        ASSERT_EQ(bits(pairedSteps[b], k), bits(steps[b], k))
+                            << KernelName(kernel) << ", i from " << c.first << ", block " << b << ", term " << k;
+                        ASSERT_EQ(bits(pairedSecond[b], k), bits(secondSteps[b], k))
+                            << KernelName(kernel) << ", i from " << c.first << ", second scale, block " << b
+                            << ", term " << k;
+                    }
+                    EXPECT_TRUE(sameSummary(pairedSummaries[b], summaries[b])) << KernelName(kernel);
+                    EXPECT_TRUE(sameSummary(pairedSecondSummaries[b], secondSummaries[b])) << KernelName(kernel);
+                }
+            }
+        }
+    }
+}
+
 // A chain that has drifted (here: started far from its reciprocals) makes
 // its block fail the residual limit instead of giving wrong steps.
 TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
