@@ -60,7 +60,8 @@ NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256)
 
 // The block function of a kernel on one kind of chain, batch after batch:
 // the terms from about 2^30 on, as in the bulk of both programs' work.
-void kernelPerTerm(benchmark::State& state, fastsum::Kernel kernel, fastsum::Chains start, double fractionLimit) {
+void kernelPerTerm(benchmark::State& state, fastsum::Kernel kernel, fastsum::Chains start, double fractionLimit,
+                   double residualLimit) {
     const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
     if (block == nullptr) {
         state.SkipWithError("no block function");
@@ -69,7 +70,7 @@ void kernelPerTerm(benchmark::State& state, fastsum::Kernel kernel, fastsum::Cha
     constexpr int kBatches = 4096;
     fastsum::BlockSteps steps[fastsum::kBatchBlocks];
     fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
-    const fastsum::Limits limits = {fractionLimit, 0x1p-34};
+    const fastsum::Limits limits = {fractionLimit, residualLimit};
     for (auto _ : state) {
         fastsum::Chains chains = start;
         for (int b = 0; b < kBatches; ++b) {
@@ -100,11 +101,11 @@ void registerFloor() {
         // divergo's terms 1/i at the scale of the binade [16, 32); quadsum's
         // series 1 and 2.
         RegisterBenchmark(("floor/kernel/" + name + "/harmonic").c_str(), kernelPerTerm, kernel,
-                          fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p48), 0.5 - 0x1p-11);
+                          fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p48), 0.5 - 0x1p-12 - 0x1p-19, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/series1").c_str(), kernelPerTerm, kernel,
-                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20);
+                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/series2").c_str(), kernelPerTerm, kernel,
-                          fastsum::SquaredReciprocalChains(int64_t{1} << 30), 0.5 - 0x1p-20);
+                          fastsum::SquaredReciprocalChains(int64_t{1} << 30), 0.5 - 0x1p-20, 0x1p-30);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 namespace quadsum {
 namespace {
@@ -78,24 +79,19 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // The block steps (common/fastsum).
 //
 // For a term with denominator d, W = 2^64/d exactly (real). The block forms
-// a double Y close to W and its residual e, then
-//   w = Y + Y*e rounded to an integer (by adding 1.5 * 2^52),
-//   g = Y*e + (Y - w), one fused operation,
-// and counts the step as certain when |g| < 1/2 - 2^-20 and |e| < 2^-34.
+// a double Y close to W, then w, Y rounded to an integer (by adding
+// 1.5 * 2^52), and a fraction g close to W - w, and counts the step as
+// certain when |g| < 1/2 - 2^-20 and the residual below is small.
 //
-// Why a certain w is the step (the chain blocks: terms with d > 2^23, so
-// 4 < W < 2^41):
-// 1. Y = 2^64 y with y a double; for series 1, e = RN(1 - d*y) is exact:
-//    with y in [2^E, 2^(E+1)), the true residual is a multiple of 2^(E-52)
-//    (d is an integer); |1 - d*y| <= 2^-34 (else RN would give |e| >= 2^-34,
-//    as 2^-34 is a double), so y > 2^-33 for d < 2^32, and the residual is
+// Why a certain w is the step, series 1 (the chain blocks: terms with
+// d = 2n+1 > 2^23, so 4 < W < 2^41). Y is refined: w = Y + Y*e rounded,
+// g = Y*e + (Y - w) in one fused operation, with |e| < 2^-34:
+// 1. Y = 2^64 y with y a double; e = RN(1 - d*y) is exact: with y in
+//    [2^E, 2^(E+1)), the true residual is a multiple of 2^(E-52) (d is an
+//    integer); |1 - d*y| <= 2^-34 (else RN would give |e| >= 2^-34, as 2^-34
+//    is a double), so y > 2^-33 for d < 2^32, and the residual is
 //    k * 2^(E-52) with |k| <= 2^51: a double.
-//    Series 2 forms e from d = n^2 split exactly into two doubles, with two
-//    roundings of at most 2^-53 |.| each: e is the residual within 2^-83
-//    (the low part of n^2 is below 2^8, its product with y below 2^-31);
-//    there W < 2^24.
-// 2. W = Y/(1 - e) = Y + Y*e + Y*e^2/(1 - e), with |Y e^2| < 2^41 * 2^-68
-//    (and, for series 2, |Y (e - residual)| < 2^24 * 2^-83).
+// 2. W = Y/(1 - e) = Y + Y*e + Y*e^2/(1 - e), with |Y e^2| < 2^41 * 2^-68.
 // 3. w is within 1/2 + 2^-10 of W, so Y - w is exact (Y >= 4 and w lie within
 //    a factor 2 of each other), and g = RN(Y*e + (Y - w)), one rounding of at
 //    most 2^-53, is W - w within 2^-26.
@@ -103,15 +99,27 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 //    ulp of t <= 2^-24 for d > 2^23.
 // So |T - w| < 1/2 - 2^-20 + 2^-26 + 2^-24 < 1/2.
 //
-// The chains carry Y from one round of 16 terms to the next by one Newton
-// step Y' = Y + Y*(1 - D'*Y) for the next denominator D' (16 terms on): Y,
-// made for D, is within a relative 32/d of 2^64/D' (d grows by 32 per round),
-// so Y' is within (32/d)^2 <= 2^-36 of it, close enough for the next
-// residual to be exact. For series 2 the chain is U = 2^32/n (n grows by 16
-// per round, n >= 2^20): U' is within (16/n)^2 <= 2^-32 of 2^32/n', and the
-// term takes one more Newton step u from it before Y = u^2.
-// The residual check makes none of this a premise of correctness: a chain
-// that drifted would only make its terms uncertain.
+// Series 2 (the chain blocks: d = n^2 with n >= 2^20, so W <= 2^24). The
+// chain holds y close to V = 2^32/n at x = n/2^32, with |e| < 2^-30:
+// 1. e = RN(1 - x*y) is the residual r of y within 2^-53 |r|, so
+//    |r| < 2^-30 (1 + 2^-52).
+// 2. V = y/(1 - r), so v = RN(y + y*e) is V within a relative
+//    2^-53 + 2^-83 + 2^-60 (the rounding, e against r, r^2).
+// 3. Y = RN(v*v) is W = V^2 within a relative 3.02 * 2^-53, that is within
+//    2^-27.4 of W.
+// 4. w is Y rounded to an integer and g = Y - w, exact: Y <= 2^24 lies on a
+//    grid of 2^-28 or finer.
+// 5. The term t is 1/n^2 rounded to 64 bits: |2^64 t - W| <= W * 2^-64.
+// So |T - w| < 1/2 - 2^-20 + 2^-27.4 + 2^-40 < 1/2.
+//
+// The chains carry y from one round of 16 terms to the next by one Newton
+// step y' = y + y*(1 - D'*y) for the next denominator D' (16 terms on): y,
+// made for D, is within a relative 32/d of 1/D' for series 1 (d grows by 32
+// per round), so y' is within (32/d)^2 <= 2^-36 of it, close enough for the
+// next residual to be exact; for series 2 the chain is on n (n grows by 16
+// per round), and y' is within (16/n)^2 <= 2^-32 of 2^32/n'. The residual
+// checks make none of this a premise of correctness: a chain that drifted
+// would only make its terms uncertain.
 //
 // Before their chains, series 1 (2^14 < d <= 2^23) and series 2
 // (2^16 <= d < 2^40) form each Y = RN(2^64/d) by one division (series 2 of
@@ -137,10 +145,20 @@ constexpr int64_t kChainsFrom2 = int64_t{1} << 20;   // d = n^2 >= 2^40
 constexpr int64_t kDividedFrom2 = int64_t{1} << 8;   // d = n^2 >= 2^16
 
 constexpr double kResidualLimit = 0x1p-34;
-constexpr fastsum::Limits kChainLimits = {0.5 - 0x1p-20, kResidualLimit};
+constexpr fastsum::Limits kChainLimits1 = {0.5 - 0x1p-20, kResidualLimit};
+constexpr fastsum::Limits kChainLimits2 = {0.5 - 0x1p-20, 0x1p-30};
 constexpr fastsum::Limits kDividedLimits = {0.5 - 0x1p-10, kResidualLimit};
-static_assert(fastsum::IsBlockLimit(kChainLimits.fraction) && fastsum::IsBlockLimit(kDividedLimits.fraction) &&
-              fastsum::IsBlockLimit(kResidualLimit));
+static_assert(fastsum::IsBlockLimit(kChainLimits1.fraction) && fastsum::IsBlockLimit(kDividedLimits.fraction) &&
+              fastsum::IsBlockLimit(kResidualLimit) && fastsum::IsBlockLimit(kChainLimits2.residual));
+
+template <class Series>
+constexpr const fastsum::Limits& chainLimits() {
+    if constexpr (std::is_same_v<Series, Series1>) {
+        return kChainLimits1;
+    } else {
+        return kChainLimits2;
+    }
+}
 
 // A block with an uncertain step, or near the edge of the binade: term by
 // term, the certain steps as integer additions, every other one as the plain
@@ -191,7 +209,7 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
-        const fastsum::Limits& limits = divided ? kDividedLimits : kChainLimits;
+        const fastsum::Limits& limits = divided ? kDividedLimits : chainLimits<Series>();
         block(chains, static_cast<int>(count), steps, summaries, limits);
         for (int j = 0; j < count; ++j) {
             const int64_t nb = n + j * kBlockTerms;

@@ -47,11 +47,14 @@ struct Running {
     __m256i fractionMax;
 };
 
+// g is Y*e + (Y - w), or Y - w where Y is not refined by Y*e.
+template <Recurrence kRecurrence>
 FASTSUM_AVX2 inline void storeSteps(BlockSteps& out, int at, __m256d y, __m256d e, __m256d rounded, __m256d round,
                                     Running& running) {
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d w = _mm256_sub_pd(rounded, round);
-    const __m256d g = _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
+    const __m256d g = kRecurrence == Recurrence::SquaredReciprocal ? _mm256_sub_pd(y, w)
+                                                                     : _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
     const __m256i bits = _mm256_castpd_si256(rounded);
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.roundedBits + at), bits);
     _mm256_store_pd(out.fraction + at, g);
@@ -107,11 +110,9 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
                     e = _mm256_fnmadd_pd(d, y, one);
                     refined = _mm256_fmadd_pd(y, e, y);
                 } else {
-                    const __m256d u = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
-                    y = _mm256_mul_pd(u, u);
-                    const __m256d dh = _mm256_mul_pd(X[c], X[c]);
-                    const __m256d dl = _mm256_fmsub_pd(X[c], X[c], dh);
-                    e = _mm256_fnmadd_pd(dl, y, _mm256_fnmadd_pd(dh, y, one));
+                    e = _mm256_fnmadd_pd(X[c], Y[c], one);
+                    const __m256d v = _mm256_fmadd_pd(Y[c], e, Y[c]);
+                    y = _mm256_mul_pd(v, v);
                     refined = y;
                 }
                 X[c] = _mm256_add_pd(X[c], advance);
@@ -119,12 +120,12 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
                     Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
                 }
                 const int at = kSlots * r + kLanes * c;
-                storeSteps(steps[b], at, y, e, _mm256_add_pd(refined, round), round, running);
+                storeSteps<kRecurrence>(steps[b], at, y, e, _mm256_add_pd(refined, round), round, running);
                 if constexpr (kPaired) {
                     // factor * refined + 1.5 * 2^52 in one rounding, as
                     // refined would be at the second scale (exactly factor
                     // times this one) plus 1.5 * 2^52.
-                    storeSteps(steps2[b], at, _mm256_mul_pd(y, scale2), e, _mm256_fmadd_pd(refined, scale2, round),
+                    storeSteps<kRecurrence>(steps2[b], at, _mm256_mul_pd(y, scale2), e, _mm256_fmadd_pd(refined, scale2, round),
                                round, running2);
                 }
                 residualMax = _mm256_max_epu32(residualMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, e)));

@@ -41,10 +41,13 @@ struct Running {
     __m512d fractionMax;
 };
 
+// g is Y*e + (Y - w), or Y - w where Y is not refined by Y*e.
+template <Recurrence kRecurrence>
 FASTSUM_AVX512 inline void storeSteps(BlockSteps& out, int at, __m512d y, __m512d e, __m512d rounded,
                                       __m512d round, Running& running) {
     const __m512d w = _mm512_sub_pd(rounded, round);
-    const __m512d g = _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
+    const __m512d g = kRecurrence == Recurrence::SquaredReciprocal ? _mm512_sub_pd(y, w)
+                                                                     : _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
     const __m512i bits = _mm512_castpd_si512(rounded);
     _mm512_store_si512(out.roundedBits + at, bits);
     _mm512_store_pd(out.fraction + at, g);
@@ -103,11 +106,9 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
                     e = _mm512_fnmadd_pd(d, y, one);
                     refined = _mm512_fmadd_pd(y, e, y);
                 } else {
-                    const __m512d u = _mm512_fmadd_pd(Y[c], _mm512_fnmadd_pd(X[c], Y[c], one), Y[c]);
-                    y = _mm512_mul_pd(u, u);
-                    const __m512d dh = _mm512_mul_pd(X[c], X[c]);
-                    const __m512d dl = _mm512_fmsub_pd(X[c], X[c], dh);
-                    e = _mm512_fnmadd_pd(dl, y, _mm512_fnmadd_pd(dh, y, one));
+                    e = _mm512_fnmadd_pd(X[c], Y[c], one);
+                    const __m512d v = _mm512_fmadd_pd(Y[c], e, Y[c]);
+                    y = _mm512_mul_pd(v, v);
                     refined = y;
                 }
                 X[c] = _mm512_add_pd(X[c], advance);
@@ -115,12 +116,12 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
                     Y[c] = _mm512_fmadd_pd(Y[c], _mm512_fnmadd_pd(X[c], Y[c], one), Y[c]);
                 }
                 const int at = kSlots * r + kWidth * c;
-                storeSteps(steps[b], at, y, e, _mm512_add_pd(refined, round), round, running);
+                storeSteps<kRecurrence>(steps[b], at, y, e, _mm512_add_pd(refined, round), round, running);
                 if constexpr (kPaired) {
                     // factor * refined + 1.5 * 2^52 in one rounding, as
                     // refined would be at the second scale (exactly factor
                     // times this one) plus 1.5 * 2^52.
-                    storeSteps(steps2[b], at, _mm512_mul_pd(y, scale2), e, _mm512_fmadd_pd(refined, scale2, round),
+                    storeSteps<kRecurrence>(steps2[b], at, _mm512_mul_pd(y, scale2), e, _mm512_fmadd_pd(refined, scale2, round),
                                round, running2);
                 }
                 residualMax = _mm512_range_pd(residualMax, e, kMaxMagnitude);

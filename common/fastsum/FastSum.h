@@ -92,9 +92,10 @@ enum class Recurrence {
     // denominators that grow slowly against their size. For the first, small
     // denominators.
     Divided,
-    // x = n/c and y close to c/n (c = sqrt C), for d = n^2; the same Newton
-    // chain on n, and Y = u^2 with u = y + y*(1 - x*y); d/C = x*x is split
-    // exactly into RN(x*x) and the rest for e. Y is not refined by Y*e.
+    // x = n/c and y close to c/n (c = sqrt C), for d = n^2: the same Newton
+    // chain on n; e = RN(1 - x*y) is the residual of y, and Y = RN(v*v) with
+    // v = y + y*e, within about 3 units of 2^-53 of C/d. Y is the value to
+    // round, and g = Y - w (exact): the step is as accurate as Y.
     SquaredReciprocal,
     // x = n/c as for SquaredReciprocal, and d/C = x*x exact (n < 2^26); then
     // as Divided: Y = RN(1/(x*x)), one division per term.

@@ -27,11 +27,9 @@ template <Recurrence kRecurrence>
 [[gnu::always_inline]] inline void slotTerm(double& x, double& y, double advance, double& Y, double& e,
                                             double& refined) {
     if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
-        const double u = std::fma(y, std::fma(-x, y, 1.0), y);
-        Y = u * u;
-        const double dh = x * x;
-        const double dl = std::fma(x, x, -dh);
-        e = std::fma(-dl, Y, std::fma(-dh, Y, 1.0));
+        e = std::fma(-x, y, 1.0);
+        const double v = std::fma(y, e, y);
+        Y = v * v;
         refined = Y;
     } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
         const double d = x * x;
@@ -46,6 +44,16 @@ template <Recurrence kRecurrence>
     x = x + advance;
     if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
         y = std::fma(y, std::fma(-x, y, 1.0), y);
+    }
+}
+
+// g of a term: Y*e + (Y - w), or Y - w where Y is not refined by Y*e.
+template <Recurrence kRecurrence>
+[[gnu::always_inline]] inline double fraction(double Y, double e, double w) {
+    if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
+        return Y - w;
+    } else {
+        return std::fma(Y, e, Y - w);
     }
 }
 
@@ -94,7 +102,7 @@ template <Recurrence kRecurrence, bool kPaired>
                 const double rounded = refined + kRound;
                 const double w = rounded - kRound;
                 out.roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded);
-                out.fraction[kSlots * r + s] = std::fma(Y, e, Y - w);
+                out.fraction[kSlots * r + s] = fraction<kRecurrence>(Y, e, w);
                 residual[kSlots * r + s] = e;
                 if constexpr (kPaired) {
                     // factor * refined + 1.5 * 2^52 in one rounding, as
@@ -104,7 +112,7 @@ template <Recurrence kRecurrence, bool kPaired>
                     const double rounded2 = std::fma(refined, factor, kRound);
                     const double w2 = rounded2 - kRound;
                     steps2[b].roundedBits[kSlots * r + s] = std::bit_cast<uint64_t>(rounded2);
-                    steps2[b].fraction[kSlots * r + s] = std::fma(Y2, e, Y2 - w2);
+                    steps2[b].fraction[kSlots * r + s] = fraction<kRecurrence>(Y2, e, w2);
                 }
             }
         }

@@ -97,7 +97,10 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
     ASSERT_FALSE(kernels.empty());
     constexpr int kBlocks = 20;
     for (const Case& c : cases()) {
-        const fastsum::Limits limits = {c.fractionLimit, 0x1p-34};
+        // Series 2's chains keep their residuals below 2^-30, the others
+        // below 2^-34 (quadsum/FastSeries.cpp).
+        const bool squaredChains = c.chains.recurrence == fastsum::Recurrence::SquaredReciprocal;
+        const fastsum::Limits limits = {c.fractionLimit, squaredChains ? 0x1p-30 : 0x1p-34};
         std::vector<BlockSteps> first(kBlocks);
         std::vector<BlockSummary> firstSummary(kBlocks);
         for (const Kernel kernel : kernels) {
@@ -214,13 +217,20 @@ TEST(FastSumKernels, PairedBlocksAreTheBlocksAtBothScales) {
 // A chain that has drifted (here: started far from its reciprocals) makes
 // its block fail the residual limit instead of giving wrong steps.
 TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
+    struct Drift {
+        Chains chains;
+        double residualLimit;
+    };
+    const Drift drifts[] = {{fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p64), 0x1p-34},
+                            {fastsum::SquaredReciprocalChains(int64_t{1} << 30), 0x1p-30}};
     for (const Kernel kernel : blockKernels()) {
-        Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p64);
-        chains.y[5] *= 1 + 0x1p-20;
-        BlockSteps steps;
-        BlockSummary summary;
-        fastsum::BlockFunctionFor(kernel)(chains, 1, &steps, &summary, {0.5 - 0x1p-20, 0x1p-34});
-        EXPECT_FALSE(summary.residualsExact) << KernelName(kernel);
+        for (Drift drift : drifts) {
+            drift.chains.y[5] *= 1 + 0x1p-20;
+            BlockSteps steps;
+            BlockSummary summary;
+            fastsum::BlockFunctionFor(kernel)(drift.chains, 1, &steps, &summary, {0.5 - 0x1p-20, drift.residualLimit});
+            EXPECT_FALSE(summary.residualsExact) << KernelName(kernel);
+        }
     }
 }
 
