@@ -5,6 +5,8 @@
 //   floor/div/...      independent divisions, per instruction
 //   floor/kernel/...   the block function of every kernel this processor runs,
 //                      on Newton chains as quadsum and divergo use them, per term
+//                      (harmonic-paired: both of divergo's sums at once, per
+//                      term of one sum)
 //
 //   benchmarks --benchmark_filter=floor
 
@@ -81,6 +83,30 @@ void kernelPerTerm(benchmark::State& state, fastsum::Kernel kernel, fastsum::Cha
     state.counters["per_term"] = perItem(double{kBatches} * fastsum::kBatchBlocks * fastsum::kBlockTerms);
 }
 
+// The paired block function on divergo's terms: both sums' steps, per term
+// of one sum (two terms each time).
+void pairedPerTerm(benchmark::State& state, fastsum::Kernel kernel) {
+    const fastsum::PairedBlockFunction paired = fastsum::PairedBlockFunctionFor(kernel);
+    if (paired == nullptr) {
+        state.SkipWithError("no block function");
+        return;
+    }
+    constexpr int kBatches = 4096;
+    fastsum::BlockSteps steps[fastsum::kBatchBlocks], steps2[fastsum::kBatchBlocks];
+    fastsum::BlockSummary summaries[fastsum::kBatchBlocks], summaries2[fastsum::kBatchBlocks];
+    const fastsum::Limits limits = {0.5 - 0x1p-12 - 0x1p-19, 0x1p-34};
+    const fastsum::Chains start = fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p48);
+    for (auto _ : state) {
+        fastsum::Chains chains = start;
+        for (int b = 0; b < kBatches; ++b) {
+            paired(chains, fastsum::kBatchBlocks, steps, summaries, 0x1p4, steps2, summaries2, limits);
+            benchmark::DoNotOptimize(summaries);
+            benchmark::DoNotOptimize(summaries2);
+        }
+    }
+    state.counters["per_term"] = perItem(2.0 * kBatches * fastsum::kBatchBlocks * fastsum::kBlockTerms);
+}
+
 void registerFloor() {
     using benchmark::RegisterBenchmark;
 #if defined(__x86_64__)
@@ -102,6 +128,7 @@ void registerFloor() {
         // series 1 and 2.
         RegisterBenchmark(("floor/kernel/" + name + "/harmonic").c_str(), kernelPerTerm, kernel,
                           fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p48), 0.5 - 0x1p-12 - 0x1p-19, 0x1p-34);
+        RegisterBenchmark(("floor/kernel/" + name + "/harmonic-paired").c_str(), pairedPerTerm, kernel);
         RegisterBenchmark(("floor/kernel/" + name + "/series1").c_str(), kernelPerTerm, kernel,
                           fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/series2").c_str(), kernelPerTerm, kernel,

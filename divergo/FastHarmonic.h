@@ -8,11 +8,11 @@
 // per term, 12.5 s for n = 2147483647.
 //
 // - The terms are formed with exact double arithmetic, 64 at a time
-//   (common/fastsum: AVX2 vectors where the processor has them, else the
-//   portable kernel where it has a fused multiply-add), and while the sum
-//   stays within one binade each doubly rounded addition is an integer step
-//   on its significand; terms whose step is not certain, and the blocks that
-//   cross into the next binade, take the plain step.
+//   (common/fastsum: AVX-512 or AVX2 vectors where the processor has them,
+//   else the portable kernel where it has a fused multiply-add), and while
+//   the sum stays within one binade each doubly rounded addition is an
+//   integer step on its significand; terms whose step is not certain, and
+//   the blocks that cross into the next binade, take the plain step.
 // - Above 2^22 the two sums take their steps from the same reciprocals,
 //   formed once: the right sum's steps, needed in the opposite order, are
 //   kept as totals for both parities of the sum, which is all that its

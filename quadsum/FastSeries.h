@@ -9,11 +9,12 @@
 // - Series 3 stops at the first term that can no longer change the sum, near
 //   n = 1.66e6; every later term would leave it unchanged as well.
 // - Series 1 and 2 form the reciprocals with exact double arithmetic, 64
-//   terms at a time (common/fastsum: AVX2 vectors where the processor has
-//   them, else the portable kernel where it has a fused multiply-add), and
-//   add them as integer steps on the sum's 64-bit significand; terms whose
-//   step is not certain, and everything outside the sum's binade, take the
-//   plain step. Elsewhere they run the plain loop.
+//   terms at a time (common/fastsum: AVX-512 or AVX2 vectors where the
+//   processor has them, else the portable kernel where it has a fused
+//   multiply-add), and add them as integer steps on the sum's 64-bit
+//   significand; terms whose step is not certain, and everything outside
+//   the sum's binade, take the plain step. Elsewhere they run the plain
+//   loop.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// The block steps with AVX2 and FMA: each chain is one register of four
+// The block steps with AVX2 and FMA: the 16 slots are four registers of four
 // lanes, and the block keeps running maxima of the top halves of |g| and |e|
 // instead of comparisons. Built on x86-64 only; chosen at run time where the
 // processor has both instruction sets.
@@ -70,16 +70,57 @@ FASTSUM_AVX2 inline void summarize(const BlockSteps& out, const Running& running
     summary.residualsExact = residualsExact;
 }
 
+// The values every register of a block uses.
+struct Constants {
+    __m256d one, round, sign, advance, scale2;
+};
+
+// One register of four slots: its terms of round r, at one scale or (with
+// kPaired) at both, and its chain one round on.
+template <Recurrence kRecurrence, bool kPaired>
+FASTSUM_AVX2 inline void slotRegister(const Constants& k, __m256d& X, __m256d& Y, int at, BlockSteps& out,
+                                      BlockSteps* out2, Running& running, Running& running2, __m256i& residualMax) {
+    __m256d y, e, refined;
+    if constexpr (kRecurrence == Recurrence::Reciprocal) {
+        y = Y;
+        e = _mm256_fnmadd_pd(X, y, k.one);
+        refined = _mm256_fmadd_pd(y, e, y);
+    } else if constexpr (kRecurrence == Recurrence::Divided) {
+        y = _mm256_div_pd(k.one, X);
+        e = _mm256_fnmadd_pd(X, y, k.one);
+        refined = _mm256_fmadd_pd(y, e, y);
+    } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+        const __m256d d = _mm256_mul_pd(X, X);
+        y = _mm256_div_pd(k.one, d);
+        e = _mm256_fnmadd_pd(d, y, k.one);
+        refined = _mm256_fmadd_pd(y, e, y);
+    } else {
+        e = _mm256_fnmadd_pd(X, Y, k.one);
+        const __m256d v = _mm256_fmadd_pd(Y, e, Y);
+        y = _mm256_mul_pd(v, v);
+        refined = y;
+    }
+    X = _mm256_add_pd(X, k.advance);
+    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
+        Y = _mm256_fmadd_pd(Y, _mm256_fnmadd_pd(X, Y, k.one), Y);
+    }
+    storeSteps<kRecurrence>(out, at, y, e, _mm256_add_pd(refined, k.round), k.round, running);
+    if constexpr (kPaired) {
+        // factor * refined + 1.5 * 2^52 in one rounding, as refined would be
+        // at the second scale (exactly factor times this one) plus 1.5 * 2^52.
+        storeSteps<kRecurrence>(*out2, at, _mm256_mul_pd(y, k.scale2), e, _mm256_fmadd_pd(refined, k.scale2, k.round),
+                                k.round, running2);
+    }
+    residualMax = _mm256_max_epu32(residualMax, _mm256_castpd_si256(_mm256_andnot_pd(k.sign, e)));
+}
+
 // With kPaired, the same terms also at factor times the scale into steps2
 // and summaries2 (see PairedBlockFunction).
 template <Recurrence kRecurrence, bool kPaired>
 FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
                                 BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d round = _mm256_set1_pd(kRound);
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d advance = _mm256_set1_pd(chains.advance);
-    const __m256d scale2 = _mm256_set1_pd(factor);
+    const Constants k = {_mm256_set1_pd(1.0), _mm256_set1_pd(kRound), _mm256_set1_pd(-0.0),
+                         _mm256_set1_pd(chains.advance), _mm256_set1_pd(factor)};
     const __m256i residualLimit = topHalfLimit(limits.residual);
     __m256d X[kChains], Y[kChains];
     for (int c = 0; c < kChains; ++c) {
@@ -91,44 +132,23 @@ FASTSUM_AVX2 inline void blocks(Chains& chains, int count, BlockSteps* steps, Bl
         Running running = {_mm256_setzero_si256(), _mm256_setzero_si256()};
         Running running2 = running;
         __m256i residualMax = _mm256_setzero_si256();
+        BlockSteps* out2 = kPaired ? &steps2[b] : nullptr;
 #pragma GCC unroll 1
         for (int r = 0; r < kRounds; ++r) {
+            if constexpr (kPaired) {
+                // Sixteen registers cannot hold the four chains and both
+                // scales' sums at once: one register of slots at a time.
+#pragma GCC unroll 1
+                for (int c = 0; c < kChains; ++c) {
+                    slotRegister<kRecurrence, true>(k, X[c], Y[c], kSlots * r + kLanes * c, steps[b], out2, running,
+                                                    running2, residualMax);
+                }
+            } else {
 #pragma GCC unroll 4
-            for (int c = 0; c < kChains; ++c) {
-                __m256d y, e, refined;
-                if constexpr (kRecurrence == Recurrence::Reciprocal) {
-                    y = Y[c];
-                    e = _mm256_fnmadd_pd(X[c], y, one);
-                    refined = _mm256_fmadd_pd(y, e, y);
-                } else if constexpr (kRecurrence == Recurrence::Divided) {
-                    y = _mm256_div_pd(one, X[c]);
-                    e = _mm256_fnmadd_pd(X[c], y, one);
-                    refined = _mm256_fmadd_pd(y, e, y);
-                } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
-                    const __m256d d = _mm256_mul_pd(X[c], X[c]);
-                    y = _mm256_div_pd(one, d);
-                    e = _mm256_fnmadd_pd(d, y, one);
-                    refined = _mm256_fmadd_pd(y, e, y);
-                } else {
-                    e = _mm256_fnmadd_pd(X[c], Y[c], one);
-                    const __m256d v = _mm256_fmadd_pd(Y[c], e, Y[c]);
-                    y = _mm256_mul_pd(v, v);
-                    refined = y;
+                for (int c = 0; c < kChains; ++c) {
+                    slotRegister<kRecurrence, false>(k, X[c], Y[c], kSlots * r + kLanes * c, steps[b], out2, running,
+                                                     running2, residualMax);
                 }
-                X[c] = _mm256_add_pd(X[c], advance);
-                if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::SquaredReciprocal) {
-                    Y[c] = _mm256_fmadd_pd(Y[c], _mm256_fnmadd_pd(X[c], Y[c], one), Y[c]);
-                }
-                const int at = kSlots * r + kLanes * c;
-                storeSteps<kRecurrence>(steps[b], at, y, e, _mm256_add_pd(refined, round), round, running);
-                if constexpr (kPaired) {
-                    // factor * refined + 1.5 * 2^52 in one rounding, as
-                    // refined would be at the second scale (exactly factor
-                    // times this one) plus 1.5 * 2^52.
-                    storeSteps<kRecurrence>(steps2[b], at, _mm256_mul_pd(y, scale2), e, _mm256_fmadd_pd(refined, scale2, round),
-                               round, running2);
-                }
-                residualMax = _mm256_max_epu32(residualMax, _mm256_castpd_si256(_mm256_andnot_pd(sign, e)));
             }
         }
         const __m256i residualOver = _mm256_cmpgt_epi32(residualMax, residualLimit);

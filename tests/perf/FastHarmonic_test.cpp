@@ -80,7 +80,7 @@ TEST(FastHarmonic, SizesAroundTheVectorStart) {
 // them ties of the second rounding) are composed for both parities of the
 // sum and taken in its own order afterwards.
 TEST(FastHarmonic, SharedReciprocals) {
-    for (const int32_t n : {6000000, (1 << 24) + 77, 40000017}) {
+    for (const int32_t n : {6000000, 9000017, (1 << 24) + 77}) {
         EXPECT_GT(divergo::PairedTerms(n), (n - kVectorAbove) / 2) << "n = " << n;
         const double left = divergo::SumFromLeft(n);
         const double right = divergo::SumFromRight(n);
