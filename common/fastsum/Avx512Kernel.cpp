@@ -137,39 +137,26 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
     }
 }
 
-// Every recurrence, single or paired: the body of the entry points.
-template <bool kPaired>
-FASTSUM_AVX512 inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                     double factor, BlockSteps* steps2, BlockSummary* summaries2,
-                                     const Limits& limits) {
-    switch (chains.recurrence) {
-    case Recurrence::Reciprocal:
-        return blocks<Recurrence::Reciprocal, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                       limits);
-    case Recurrence::Divided:
-        return blocks<Recurrence::Divided, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                    limits);
-    case Recurrence::SquaredDivided:
-        return blocks<Recurrence::SquaredDivided, kPaired>(chains, count, steps, summaries, factor, steps2,
-                                                           summaries2, limits);
-    case Recurrence::SquaredReciprocal:
-        break;
+// The block steps of one recurrence, for forRecurrence.
+template <Recurrence kRecurrence, bool kPaired>
+struct Avx512Run {
+    FASTSUM_AVX512 static void run(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                   double factor, BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
+        blocks<kRecurrence, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
     }
-    return blocks<Recurrence::SquaredReciprocal, kPaired>(chains, count, steps, summaries, factor, steps2,
-                                                          summaries2, limits);
-}
+};
 
 }  // namespace
 
 FASTSUM_AVX512 void Avx512Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
                                  const Limits& limits) {
-    anyBlocks<false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
+    forRecurrence<Avx512Run, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
 }
 
 FASTSUM_AVX512 void Avx512PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
                                        double factor, BlockSteps* steps2, BlockSummary* summaries2,
                                        const Limits& limits) {
-    anyBlocks<true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
+    forRecurrence<Avx512Run, true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
 }
 
 }  // namespace fastsum::kernels

@@ -89,43 +89,43 @@ Kernel ResolvedKernel(Kernel requested) {
     return KernelAvailable(requested) ? requested : Kernel::Plain;
 }
 
-BlockFunction BlockFunctionFor(Kernel requested) {
-    if (!ext::hasDefaultRounding()) return nullptr;
+namespace {
+
+// A kernel's block function and its paired form, or none: Plain requested
+// or resolved, or the floating-point environment not at its default.
+struct BlockFunctions {
+    BlockFunction single = nullptr;
+    PairedBlockFunction paired = nullptr;
+};
+
+BlockFunctions blockFunctionsFor(Kernel requested) {
+    if (!ext::hasDefaultRounding()) return {};
     switch (ResolvedKernel(requested)) {
     case Kernel::Portable:
 #if defined(__x86_64__)
-        return processor().fma ? kernels::PortableBlocksFma : kernels::PortableBlocks;
-#else
-        return kernels::PortableBlocks;
+        if (processor().fma) return {kernels::PortableBlocksFma, kernels::PortablePairedBlocksFma};
 #endif
+        return {kernels::PortableBlocks, kernels::PortablePairedBlocks};
+#if defined(__x86_64__)
     case Kernel::Avx2:
-#if defined(__x86_64__)
-        return kernels::Avx2Blocks;
-#else
-        return nullptr;
-#endif
+        return {kernels::Avx2Blocks, kernels::Avx2PairedBlocks};
     case Kernel::Avx512:
-#if defined(__x86_64__)
-        return kernels::Avx512Blocks;
+        return {kernels::Avx512Blocks, kernels::Avx512PairedBlocks};
 #else
-        return nullptr;
+    case Kernel::Avx2:
+    case Kernel::Avx512:
 #endif
     case Kernel::Automatic:
     case Kernel::Plain:
         break;
     }
-    return nullptr;
+    return {};
 }
 
-PairedBlockFunction PairedBlockFunctionFor(Kernel requested) {
-    const BlockFunction single = BlockFunctionFor(requested);
-    if (single == nullptr) return nullptr;
-#if defined(__x86_64__)
-    if (single == kernels::PortableBlocksFma) return kernels::PortablePairedBlocksFma;
-    if (single == kernels::Avx2Blocks) return kernels::Avx2PairedBlocks;
-    if (single == kernels::Avx512Blocks) return kernels::Avx512PairedBlocks;
-#endif
-    return kernels::PortablePairedBlocks;
-}
+}  // namespace
+
+BlockFunction BlockFunctionFor(Kernel requested) { return blockFunctionsFor(requested).single; }
+
+PairedBlockFunction PairedBlockFunctionFor(Kernel requested) { return blockFunctionsFor(requested).paired; }
 
 }  // namespace fastsum

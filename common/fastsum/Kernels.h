@@ -6,6 +6,31 @@
 
 namespace fastsum::kernels {
 
+// The body of every kernel's entry points: Run<recurrence, kPaired>::run for
+// the chains' recurrence (see BlockFunction and PairedBlockFunction). Each
+// kernel's Run carries its kernel's target, and this switch is inlined into
+// the entry points, which carry it too.
+template <template <Recurrence, bool> class Run, bool kPaired>
+[[gnu::always_inline]] inline void forRecurrence(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                                 double factor, BlockSteps* steps2, BlockSummary* summaries2,
+                                                 const Limits& limits) {
+    switch (chains.recurrence) {
+    case Recurrence::Reciprocal:
+        return Run<Recurrence::Reciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                         limits);
+    case Recurrence::Divided:
+        return Run<Recurrence::Divided, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                      limits);
+    case Recurrence::SquaredDivided:
+        return Run<Recurrence::SquaredDivided, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                             summaries2, limits);
+    case Recurrence::SquaredReciprocal:
+        break;
+    }
+    return Run<Recurrence::SquaredReciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                            summaries2, limits);
+}
+
 // PortableKernel.cpp: standard C++ (PortableBlocks.h), compiled for the
 // processor the build targets. On x86-64, X86FmaKernel.cpp compiles the same
 // source for processors with FMA, where std::fma is one instruction instead

@@ -131,27 +131,14 @@ template <Recurrence kRecurrence, bool kPaired>
     }
 }
 
-// Every recurrence, single or paired: the body of the entry points.
-template <bool kPaired>
-[[gnu::always_inline]] inline void anyBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                             double factor, BlockSteps* steps2, BlockSummary* summaries2,
-                                             const Limits& limits) {
-    switch (chains.recurrence) {
-    case Recurrence::Reciprocal:
-        return blocks<Recurrence::Reciprocal, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                       limits);
-    case Recurrence::Divided:
-        return blocks<Recurrence::Divided, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                    limits);
-    case Recurrence::SquaredDivided:
-        return blocks<Recurrence::SquaredDivided, kPaired>(chains, count, steps, summaries, factor, steps2,
-                                                           summaries2, limits);
-    case Recurrence::SquaredReciprocal:
-        break;
+// The block steps of one recurrence, for forRecurrence.
+template <Recurrence kRecurrence, bool kPaired>
+struct PortableRun {
+    [[gnu::always_inline]] static void run(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                           double factor, BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
+        blocks<kRecurrence, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
     }
-    return blocks<Recurrence::SquaredReciprocal, kPaired>(chains, count, steps, summaries, factor, steps2,
-                                                          summaries2, limits);
-}
+};
 
 }  // namespace
 

@@ -6,12 +6,12 @@
 namespace fastsum::kernels {
 
 void PortableBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits) {
-    anyBlocks<false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
+    forRecurrence<PortableRun, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
 }
 
 void PortablePairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
                           BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits) {
-    anyBlocks<true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
+    forRecurrence<PortableRun, true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
 }
 
 }  // namespace fastsum::kernels

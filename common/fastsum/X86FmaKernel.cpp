@@ -11,13 +11,13 @@ namespace fastsum::kernels {
 
 [[gnu::target("fma")]] void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
                                               const Limits& limits) {
-    anyBlocks<false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
+    forRecurrence<PortableRun, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
 }
 
 [[gnu::target("fma")]] void PortablePairedBlocksFma(Chains& chains, int count, BlockSteps* steps,
                                                     BlockSummary* summaries, double factor, BlockSteps* steps2,
                                                     BlockSummary* summaries2, const Limits& limits) {
-    anyBlocks<true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
+    forRecurrence<PortableRun, true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
 }
 
 }  // namespace fastsum::kernels
