@@ -34,7 +34,7 @@ const Operands& operands(int which) {
         Operands o;
         std::mt19937_64 rng(seed);
         for (int i = 0; i < kCount; ++i) {
-            o.se[i] = static_cast<uint16_t>(16383 - 40 + static_cast<int>(rng() % 81));
+            o.se[i] = static_cast<uint16_t>(ext::float80::kExponentBias - 40 + static_cast<int>(rng() % 81));
             o.sig[i] = rng() | (uint64_t{1} << 63);
         }
         return o;

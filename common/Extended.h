@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "common/Exceptions.h"
+#include "common/extended/Float80Format.h"
 
 #if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT
 #include "common/extended/SoftFloat80.h"
@@ -37,15 +38,17 @@ using Extended = x87::Float80;
 namespace ext {
 
 // The value with these fields: bit 15 of signAndExponent is the sign, bits
-// 0-14 the biased exponent (bias 16383); the 64-bit significand carries its
-// leading bit explicitly. For a normal value, significand * 2^(e - 16383 - 63).
+// 0-14 the biased exponent; the 64-bit significand carries its leading bit
+// explicitly (the format is described in common/extended/Float80Format.h).
 constexpr Extended fromBits(uint16_t signAndExponent, uint64_t significand) {
     return Extended::fromBits(signAndExponent, significand);
 }
+constexpr Extended fromFields(float80::Fields f) { return Extended::fromBits(f.signAndExponent, f.significand); }
+inline float80::Fields fieldsOf(Extended x) { return {x.signAndExponent(), x.significand()}; }
 
-inline constexpr uint16_t kExponentMask = 0x7FFF;
-inline constexpr uint16_t kSignBit = 0x8000;
-inline constexpr int kExponentBias = 16383;
+inline constexpr uint16_t kExponentMask = float80::kExponentMask;
+inline constexpr uint16_t kSignBit = float80::kSignBit;
+inline constexpr int kExponentBias = float80::kExponentBias;
 
 // Constants, each the extended value nearest to the real number.
 inline constexpr Extended kLn2 = fromBits(0x3FFE, 0xB17217F7D1CF79ACull);
@@ -55,23 +58,23 @@ inline constexpr Extended kPi = fromBits(0x4000, 0xC90FDAA22168C235ull);
 inline constexpr Extended kOneThird = fromBits(0x3FFD, 0xAAAAAAAAAAAAAAABull);
 // 0.1 plus about 1.36e-21.
 inline constexpr Extended kOneTenth = fromBits(0x3FFB, 0xCCCCCCCCCCCCCCCDull);
-// The largest finite value, (2 - 2^-63) * 2^16383, and the infinity.
+// The largest finite value, (2 - 2^-63) * 2^kMaxExponent, and the infinity.
 inline constexpr Extended kLargest = fromBits(0x7FFE, ~0ull);
 inline constexpr Extended kInfinity = fromBits(0x7FFF, 0x8000000000000000ull);
 // The quiet NaN the x87 makes for an invalid operation (sign set).
-inline constexpr Extended kNaN = fromBits(0xFFFF, 0xC000000000000000ull);
+inline constexpr Extended kNaN = fromFields(float80::kDefaultNaN);
 
 // Classification, from the fields. An exponent of all ones with anything but
-// the bare leading bit is a NaN (the encodings the x87 rejects included).
-inline bool isNaN(Extended x) {
-    return (x.signAndExponent() & kExponentMask) == kExponentMask && x.significand() != (1ull << 63);
-}
-inline bool isInf(Extended x) {
-    return (x.signAndExponent() & kExponentMask) == kExponentMask && x.significand() == (1ull << 63);
-}
-inline bool isFinite(Extended x) { return (x.signAndExponent() & kExponentMask) != kExponentMask; }
-inline bool signBit(Extended x) { return (x.signAndExponent() & kSignBit) != 0; }
+// the bare leading bit is a NaN (the pseudo-NaNs and pseudo-infinities the
+// x87 rejects included).
+inline bool isNaN(Extended x) { return float80::isNaNField(x.signAndExponent(), x.significand()); }
+inline bool isInf(Extended x) { return float80::isInfinity(x.signAndExponent(), x.significand()); }
+inline bool isFinite(Extended x) { return float80::exponentField(x.signAndExponent()) != kExponentMask; }
+inline bool signBit(Extended x) { return float80::isNegative(x.signAndExponent()); }
 inline Extended abs(Extended x) { return fromBits(x.signAndExponent() & kExponentMask, x.significand()); }
+inline float80::Class classify(Extended x) { return float80::classify(x.signAndExponent(), x.significand()); }
+// k with 2^k <= |x| < 2^(k+1) for a normal x (as std::ilogb).
+inline int binaryExponent(Extended x) { return float80::unbiasedExponent(x.signAndExponent()); }
 
 
 [[noreturn]] void raiseInvalidOp();
@@ -125,6 +128,8 @@ inline Extended scale(Extended x, int n) { return Extended::scaled(x, n); }
 // the correctly rounded one for some arguments and between processors).
 //   mulLog2(y, x) = y * log2 x, rounded once;
 //   exp2m1(f)     = 2^f - 1, for |f| <= 1.
+// NaN operands and the invalid encodings follow the NaN rules of
+// Float80Format.h, as the arithmetic operators of both backends do.
 Extended mulLog2(Extended y, Extended x);
 Extended exp2m1(Extended f);
 

@@ -54,7 +54,7 @@ constexpr Extended exactPow10(int n) {
     uint64_t five = 1;
     for (int i = 0; i < n; ++i) five *= 5;
     const int shift = __builtin_clzll(five);
-    return ext::fromBits(static_cast<uint16_t>(ext::kExponentBias + n + 63 - shift), five << shift);
+    return ext::fromBits(static_cast<uint16_t>(ext::float80::fieldOfExponent(n + 63 - shift)), five << shift);
 }
 
 constexpr Extended kPow10Ext[36] = {
@@ -91,33 +91,32 @@ struct Parts {
     uint64_t significand = 0;  // |v| = significand * 2^(exponent - 63)
 };
 
-// Reads the sign, the 15-bit exponent field and the 64-bit significand
-// (explicit integer bit) directly, so that every bit pattern, including the
-// ones the x87 refuses as operands, gets a definite class:
-//   exponent field 0:      zero, or a denormal / pseudo-denormal ("Tiny");
-//   exponent field 0x7FFF: infinity only with the pattern 1000...0, any other
-//                          significand (pseudo-infinity, NaN) is not a number;
-//   otherwise:             normal when the integer bit is set; an unnormal
-//                          (integer bit clear) is an invalid operand, treated
-//                          as not a number.
+// Classifies every bit pattern, the ones the x87 refuses as operands
+// included (Float80Format.h):
+//   zero; a subnormal or pseudo-denormal ("Tiny");
+//   infinity only with the pattern 1000...0; NaNs, pseudo-infinities and
+//   pseudo-NaNs are not a number;
+//   normal when the integer bit is set; an unnormal (integer bit clear) is an
+//   invalid operand, treated as not a number.
 Parts decompose(Extended v) {
-    const uint64_t significand = v.significand();
-    const uint16_t signExponent = v.signAndExponent();
-
+    using ext::float80::Class;
     Parts p;
-    p.negative = (signExponent & 0x8000u) != 0;
-    const int field = signExponent & 0x7FFF;
-    const bool integerBit = (significand >> 63) != 0;
-    if (field == 0) {
-        p.kind = significand == 0 ? Kind::Zero : Kind::Tiny;
-    } else if (field == 0x7FFF) {
-        p.kind = significand == (1ULL << 63) ? Kind::Infinite : Kind::NotANumber;
-    } else if (!integerBit) {
-        p.kind = Kind::NotANumber;
-    } else {
-        p.kind = Kind::Normal;
-        p.exponent = field - 16383;
-        p.significand = significand;
+    p.negative = ext::signBit(v);
+    switch (ext::classify(v)) {
+        case Class::Zero: p.kind = Kind::Zero; break;
+        case Class::Subnormal:
+        case Class::PseudoDenormal: p.kind = Kind::Tiny; break;
+        case Class::Infinity: p.kind = Kind::Infinite; break;
+        case Class::QuietNaN:
+        case Class::SignallingNaN:
+        case Class::Unnormal:
+        case Class::PseudoInfinity:
+        case Class::PseudoNaN: p.kind = Kind::NotANumber; break;
+        case Class::Normal:
+            p.kind = Kind::Normal;
+            p.exponent = ext::binaryExponent(v);
+            p.significand = v.significand();
+            break;
     }
     return p;
 }
@@ -128,7 +127,7 @@ Extended magnitude(const Parts& p) {
     return ext::scale(Extended(p.significand), p.exponent - 63);
 }
 
-// floor(19728 * k / 65536): 19728/65536 stands for log10 2. |k| <= 16383, so
+// floor(19728 * k / 65536): 19728/65536 stands for log10 2. |k| < 2^14, so
 // the product fits in 32 bits; the division rounds towards minus infinity.
 int decimalExponentEstimate(int k) {
     const int32_t product = 19728 * k;

@@ -5,12 +5,11 @@ namespace eulerlim {
 
 namespace {
 
-constexpr int kExtendedBias = 16383;
 constexpr int kReal48Bias = 129;
 constexpr int kFractionBits = 39;
 
 // The fields of an x87 extended value: the 64-bit significand with its
-// explicit leading bit, the 15-bit biased exponent and the sign.
+// explicit leading bit, the 15-bit biased exponent field and the sign.
 struct ExtendedFields {
     uint64_t significand;
     int exponent;
@@ -18,12 +17,9 @@ struct ExtendedFields {
 };
 
 ExtendedFields fieldsOf(ext::Extended value) {
-    ExtendedFields f;
-    f.significand = value.significand();
     const uint16_t signAndExponent = value.signAndExponent();
-    f.exponent = signAndExponent & 0x7fff;
-    f.negative = (signAndExponent & 0x8000) != 0;
-    return f;
+    return {value.significand(), ext::float80::exponentField(signAndExponent),
+            ext::float80::isNegative(signAndExponent)};
 }
 
 }  // namespace
@@ -32,7 +28,7 @@ Real48 Real48::fromExtended(ext::Extended value) {
     const ExtendedFields f = fieldsOf(value);
     // A zero or subnormal extended value has exponent field 0 and ends up as
     // +0 through the range check below; so does everything else too small.
-    int exponent = f.exponent - kExtendedBias + kReal48Bias;
+    int exponent = f.exponent - ext::kExponentBias + kReal48Bias;
 
     // Keep the top 40 bits of the significand; the first bit cut off decides,
     // so an exact half rounds away from zero.

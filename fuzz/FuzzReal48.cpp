@@ -34,7 +34,7 @@ const Extended kOverflowFrom = ext::scale(Extended(2) - ext::scale(1, -40), 126)
 const Extended kZeroBelow = ext::scale(Extended(2) - ext::scale(1, -40), -129);
 
 // k with 2^k <= |x| < 2^(k+1), for a normal x.
-int binaryExponent(Extended x) { return (x.signAndExponent() & ext::kExponentMask) - ext::kExponentBias; }
+int binaryExponent(Extended x) { return ext::binaryExponent(x); }
 
 bool allZero(const Real48::Bytes& b) {
     for (uint8_t byte : b) {

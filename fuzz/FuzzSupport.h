@@ -25,8 +25,7 @@ inline ext::Extended extendedFromBytes(const uint8_t* data) {
 // pseudo-infinities, and unnormals (a non-zero exponent field without the
 // leading significand bit), which the x87 refuses as operands.
 inline bool isNotANumber(ext::Extended x) {
-    const int field = x.signAndExponent() & ext::kExponentMask;
-    return ext::isNaN(x) || (field != 0 && (x.significand() >> 63) == 0);
+    return ext::isNaN(x) || ext::float80::isInvalidEncoding(x.signAndExponent(), x.significand());
 }
 
 // An MPFR number of 256 bits: far more than the digits the checks are about.
@@ -42,9 +41,7 @@ public:
 
     // A finite extended value, exactly.
     explicit Exact(ext::Extended x) : Exact() {
-        const int field = x.signAndExponent() & ext::kExponentMask;
-        const long power = (field == 0 ? 1 : field) - ext::kExponentBias - 63;
-        mpfr_set_uj_2exp(v_, x.significand(), power, MPFR_RNDN);
+        mpfr_set_uj_2exp(v_, x.significand(), ext::float80::significandScale(x.signAndExponent()), MPFR_RNDN);
         if (ext::signBit(x)) mpfr_neg(v_, v_, MPFR_RNDN);
     }
 

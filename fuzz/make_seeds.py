@@ -2,10 +2,15 @@
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/ (run once;
 the files are kept in the repository)."""
 import os
+import re
 import struct
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The exponent bias, from the format's one home in the C++ sources.
+with open(os.path.join(HERE, '..', 'common', 'extended', 'Float80Format.h'), encoding='utf-8') as header:
+    EXPONENT_BIAS = int(re.search(r'kExponentBias = (\d+);', header.read()).group(1))
 
 
 def ext80(value):
@@ -28,7 +33,7 @@ def ext80(value):
     if mi == 1 << 64:
         mi >>= 1
         e += 1
-    return struct.pack('<QH', mi, (e + 16383) | sign)
+    return struct.pack('<QH', mi, (e + EXPONENT_BIAS) | sign)
 
 
 def raw_pattern(mantissa, exponent):

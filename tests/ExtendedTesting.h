@@ -26,6 +26,6 @@ inline void PrintTo(const Float80& x, std::ostream* os) {
 namespace exttest {
 
 // k with 2^k <= |x| < 2^(k+1), for a normal x (as std::ilogb).
-inline int binaryExponent(ext::Extended x) { return (x.signAndExponent() & ext::kExponentMask) - ext::kExponentBias; }
+inline int binaryExponent(ext::Extended x) { return ext::binaryExponent(x); }
 
 }  // namespace exttest

@@ -5,7 +5,7 @@
 // "sticky" one), and round once.
 //
 // The value of a finite operand with biased exponent field e and significand
-// s is s * 2^(max(e, 1) - 16383 - 63): a field of 0 is a subnormal (or zero)
+// s is s * 2^(max(e, 1) - bias - 63): a field of 0 is a subnormal (or zero)
 // on the scale of exponent 1. The x87 reads every such encoding by its value,
 // a "pseudo-denormal" (field 0 with the leading bit set) included, so the code
 // below does the same. The encodings the x87 refuses as operands (an
@@ -14,11 +14,12 @@
 // are invalid operands, giving the default NaN as on the x87; the x87 never
 // produces any of these encodings, and neither does this code.
 //
-// NaNs: an operation with a NaN operand gives that NaN made quiet; with two
-// NaNs, the one with the larger significand, and of two with the same
-// significand the positive one (so the x87 chooses, whatever the order of the
-// operands). An invalid operation gives the x87's default NaN, negative with
-// only the quiet bit in its fraction.
+// NaNs follow the rules of Float80Format.h (float80::propagateNaN): an
+// operation with a NaN operand gives that NaN made quiet; with two NaNs, the
+// one with the larger significand, and of two with the same significand the
+// positive one (so the x87 chooses, whatever the order of the operands). An
+// invalid operation gives the x87's default NaN, negative with only the quiet
+// bit in its fraction.
 #include "common/extended/SoftFloat80.h"
 
 #include <cmath>
@@ -30,33 +31,21 @@ using namespace detail;
 
 namespace {
 
-constexpr uint64_t kQuietBit = uint64_t{1} << 62;
-// Assumes the leading bit is set (a supported encoding with field 0x7FFF).
-inline bool isNaNField(uint16_t se, uint64_t sig) { return exponentOf(se) == kExponentMask && (sig << 1) != 0; }
-inline bool isUnsupported(uint16_t se, uint64_t sig) { return exponentOf(se) != 0 && !(sig & kLeadingBit); }
+inline bool isUnsupported(uint16_t se, uint64_t sig) { return float80::isInvalidEncoding(se, sig); }
 
-inline Float80 defaultNaN() { return Float80::fromBits(0xFFFF, kLeadingBit | kQuietBit); }
+inline Float80 fromFields(float80::Fields f) { return Float80::fromBits(f.signAndExponent, f.significand); }
+inline float80::Fields fieldsOf(Float80 x) { return {x.signAndExponent(), x.significand()}; }
+inline Float80 defaultNaN() { return fromFields(float80::kDefaultNaN); }
 inline Float80 infinity(uint16_t sign) { return Float80::fromBits(sign | kExponentMask, kLeadingBit); }
 inline Float80 zero(uint16_t sign) { return Float80::fromBits(sign, 0); }
-inline Float80 quieted(Float80 nan) { return Float80::fromBits(nan.signAndExponent(), nan.significand() | kQuietBit); }
 
 // The NaN an operation with at least one NaN operand gives, or the default
 // NaN if an operand is an encoding the x87 refuses.
-Float80 propagateNaN(Float80 a, Float80 b) {
-    if (isUnsupported(a.signAndExponent(), a.significand()) || isUnsupported(b.signAndExponent(), b.significand()))
-        return defaultNaN();
-    const bool aIsNaN = isNaNField(a.signAndExponent(), a.significand());
-    const bool bIsNaN = isNaNField(b.signAndExponent(), b.significand());
-    if (aIsNaN && bIsNaN) {
-        if (a.significand() != b.significand()) return quieted(a.significand() > b.significand() ? a : b);
-        return quieted(signOf(a.signAndExponent()) ? b : a);
-    }
-    return quieted(aIsNaN ? a : b);
-}
+Float80 propagateNaN(Float80 a, Float80 b) { return fromFields(float80::propagateNaN(fieldsOf(a), fieldsOf(b))); }
 
 // A subnormal significand (field 0, leading bit clear, not zero) moved up to
 // its leading bit, the exponent lowered to match: the value stays
-// sig * 2^(exp - 16383 - 63), with exp <= 1.
+// sig * 2^(exp - bias - 63), with exp <= 1.
 inline void normalizeSubnormal(int32_t& exp, uint64_t& sig) {
     const int shift = std::countl_zero(sig);
     sig <<= shift;
@@ -144,7 +133,7 @@ uint64_t narrow(uint16_t se, uint64_t sig) {
     }
     if (sig == 0) return sign;
     if (exp == 0) normalizeSubnormal(exp, sig);
-    // Biased exponent in the narrow format of a value sig * 2^(exp - 16383 - 63)
+    // Biased exponent in the narrow format of a value sig * 2^(exp - bias - 63)
     // with sig's leading bit set.
     int32_t target = exp - kBias + bias;
     if (target >= static_cast<int32_t>(infinityBits >> fractionBits)) return sign | infinityBits;
@@ -193,7 +182,7 @@ Float80 addSpecial(Float80 a, Float80 b, bool subtract) {
     const uint16_t seA = a.signAndExponent();
     const uint16_t seB = b.signAndExponent();
     if (isUnsupported(seA, a.significand()) || isUnsupported(seB, b.significand()) ||
-        isNaNField(seA, a.significand()) || isNaNField(seB, b.significand()))
+        float80::isNaN(seA, a.significand()) || float80::isNaN(seB, b.significand()))
         return propagateNaN(a, b);
     // A NaN keeps its sign in a subtraction; an infinity does not.
     const uint16_t signB = signOf(seB) ^ (subtract ? kSignBit : 0);
@@ -207,7 +196,7 @@ Float80 addSpecial(Float80 a, Float80 b, bool subtract) {
 
 Float80 multiplySpecial(Float80 a, Float80 b) {
     if (isUnsupported(a.signAndExponent(), a.significand()) || isUnsupported(b.signAndExponent(), b.significand()) ||
-        isNaNField(a.signAndExponent(), a.significand()) || isNaNField(b.signAndExponent(), b.significand()))
+        float80::isNaN(a.signAndExponent(), a.significand()) || float80::isNaN(b.signAndExponent(), b.significand()))
         return propagateNaN(a, b);
     // An infinity times zero is invalid, times anything else infinite.
     if (a.significand() == 0 || b.significand() == 0) return defaultNaN();
@@ -219,8 +208,8 @@ Float80 multiplySpecial(Float80 a, Float80 b) {
 Float80 operator/(Float80 a, Float80 b) {
     const uint16_t sign = signOf(a.se_) ^ signOf(b.se_);
     if (isSpecial(a.se_, a.sig_) || isSpecial(b.se_, b.sig_)) [[unlikely]] {
-        if (isUnsupported(a.se_, a.sig_) || isUnsupported(b.se_, b.sig_) || isNaNField(a.se_, a.sig_) ||
-            isNaNField(b.se_, b.sig_))
+        if (isUnsupported(a.se_, a.sig_) || isUnsupported(b.se_, b.sig_) || float80::isNaN(a.se_, a.sig_) ||
+            float80::isNaN(b.se_, b.sig_))
             return propagateNaN(a, b);
         const bool aIsInfinite = exponentOf(a.se_) == kExponentMask;
         const bool bIsInfinite = exponentOf(b.se_) == kExponentMask;
@@ -269,8 +258,7 @@ Float80 operator/(Float80 a, Float80 b) {
 Float80 Float80::squareRoot(Float80 x) {
     const uint16_t sign = signOf(x.se_);
     if (isSpecial(x.se_, x.sig_)) {
-        if (isUnsupported(x.se_, x.sig_)) return defaultNaN();
-        if ((x.sig_ << 1) != 0) return quieted(x);
+        if (float80::isNaNOrInvalid(fieldsOf(x))) return propagateNaN(x, x);
         return sign ? defaultNaN() : x;  // sqrt(-inf) is invalid
     }
     if (x.sig_ == 0) return x;  // sqrt(-0) = -0
@@ -295,8 +283,7 @@ Float80 Float80::squareRoot(Float80 x) {
 
 Float80 Float80::nearestIntegral(Float80 x) {
     if (isSpecial(x.se_, x.sig_)) {
-        if (isUnsupported(x.se_, x.sig_)) return defaultNaN();
-        return (x.sig_ << 1) != 0 ? quieted(x) : x;
+        return float80::isNaNOrInvalid(fieldsOf(x)) ? propagateNaN(x, x) : x;
     }
     const uint16_t sign = signOf(x.se_);
     const int32_t exp = exponentOf(x.se_);
@@ -325,8 +312,7 @@ Float80 Float80::nearestIntegral(Float80 x) {
 
 Float80 Float80::scaled(Float80 x, int n) {
     if (isSpecial(x.se_, x.sig_)) {
-        if (isUnsupported(x.se_, x.sig_)) return defaultNaN();
-        return (x.sig_ << 1) != 0 ? quieted(x) : x;
+        return float80::isNaNOrInvalid(fieldsOf(x)) ? propagateNaN(x, x) : x;
     }
     if (x.sig_ == 0) return x;
     uint64_t sig = x.sig_;

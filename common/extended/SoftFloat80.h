@@ -1,13 +1,12 @@
 #pragma once
 // The software backend of the extended type: the x87 80-bit format computed
 // with 64- and 128-bit integers, giving the x87's results bit for bit on any
-// processor: 64-bit significand with its leading bit stored, 15-bit exponent
-// (bias 16383), round to nearest with ties to even, gradual underflow, signed
-// zeros and infinities. A NaN keeps its sign; its payload may differ from
-// the x87's (the operations choose and quiet a NaN operand as the x87 does).
-// Operands in the encodings the x87 refuses (unnormals, pseudo-infinities,
-// pseudo-NaNs) give the default NaN, as on the x87; pseudo-denormals are
-// read by their value, as the x87 reads them.
+// processor: 64-bit significand with its leading bit stored, 15-bit exponent,
+// round to nearest with ties to even, gradual underflow, signed zeros and
+// infinities. NaN operands and the encodings the x87 refuses (unnormals,
+// pseudo-infinities, pseudo-NaNs) follow the NaN rules of Float80Format.h,
+// as on the x87; pseudo-denormals are read by their value, as the x87 reads
+// them.
 //
 // Only this file and the x87 backend know how an extended value is held.
 // The rest of the programs see `ext::Extended` (common/Extended.h).
@@ -15,6 +14,8 @@
 #include <bit>
 #include <cstdint>
 #include <utility>
+
+#include "common/extended/Float80Format.h"
 
 namespace ext::soft {
 
@@ -55,8 +56,8 @@ public:
     Float80(long double) = delete;
 
     // The value with these fields: bit 15 of signAndExponent is the sign,
-    // bits 0-14 the biased exponent (bias 16383); the significand carries its
-    // leading bit explicitly, as the format stores it.
+    // bits 0-14 the biased exponent; the significand carries its leading bit
+    // explicitly, as the format stores it (see Float80Format.h).
     static constexpr Float80 fromBits(uint16_t signAndExponent, uint64_t significand) {
         Float80 r;
         r.se_ = signAndExponent;
@@ -138,7 +139,7 @@ private:
         const uint16_t sign = negative ? 0x8000 : 0;
         if (v == 0) return fromBits(sign, 0);
         const int shift = std::countl_zero(v);
-        return fromBits(static_cast<uint16_t>(sign | (16383 + 63 - shift)), v << shift);
+        return fromBits(static_cast<uint16_t>(sign | float80::fieldOfExponent(63 - shift)), v << shift);
     }
 
     static constexpr Float80 fromDouble(double d) {
@@ -150,15 +151,15 @@ private:
             // Infinity, or a NaN whose payload moves to the top as the x87
             // loads it (a signalling NaN becomes quiet).
             const uint64_t payload = fraction == 0 ? 0 : (fraction << 11) | (uint64_t{1} << 62);
-            return fromBits(sign | 0x7FFF, (uint64_t{1} << 63) | payload);
+            return fromBits(sign | float80::kExponentMask, float80::kLeadingBit | payload);
         }
         if (e == 0) {
             if (fraction == 0) return fromBits(sign, 0);
             // A subnormal double is normal in extended: fraction * 2^-1074.
             const int shift = std::countl_zero(fraction);
-            return fromBits(static_cast<uint16_t>(sign | (16383 - 1074 + 63 - shift)), fraction << shift);
+            return fromBits(static_cast<uint16_t>(sign | float80::fieldOfExponent(-1074 + 63 - shift)), fraction << shift);
         }
-        return fromBits(static_cast<uint16_t>(sign | (e - 1023 + 16383)), (uint64_t{1} << 63) | (fraction << 11));
+        return fromBits(static_cast<uint16_t>(sign | float80::fieldOfExponent(e - 1023)), float80::kLeadingBit | (fraction << 11));
     }
 
     uint64_t sig_ = 0;
@@ -169,24 +170,23 @@ namespace detail {
 
 using u128 = unsigned __int128;
 
-inline constexpr uint16_t kSignBit = 0x8000;
-inline constexpr int32_t kExponentMask = 0x7FFF;
-inline constexpr int32_t kBias = 16383;
-inline constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
+inline constexpr uint16_t kSignBit = float80::kSignBit;
+inline constexpr int32_t kExponentMask = float80::kExponentMask;
+inline constexpr int32_t kBias = float80::kExponentBias;
+inline constexpr uint64_t kLeadingBit = float80::kLeadingBit;
 // The weight of the top bit of the "extra" word kept below a significand:
 // half a unit in its last place.
 inline constexpr uint64_t kHalf = uint64_t{1} << 63;
 
-inline uint16_t signOf(uint16_t se) { return se & kSignBit; }
-inline int32_t exponentOf(uint16_t se) { return se & kExponentMask; }
+inline uint16_t signOf(uint16_t se) { return float80::signOf(se); }
+inline int32_t exponentOf(uint16_t se) { return float80::exponentField(se); }
 
 // An infinity, a NaN, or an encoding the x87 refuses as an operand (an
 // "unnormal", a pseudo-infinity or pseudo-NaN: the leading bit clear with a
 // non-zero exponent field): everything the fast paths leave to the
 // special-case functions.
 inline bool isSpecial(uint16_t se, uint64_t sig) {
-    const int32_t e = exponentOf(se);
-    return e == kExponentMask || (e != 0 && !(sig & kLeadingBit));
+    return exponentOf(se) == kExponentMask || float80::isInvalidEncoding(se, sig);
 }
 
 inline int countLeadingZeros128(u128 x) {
@@ -205,7 +205,7 @@ inline u128 shiftRightJam128(u128 x, int count) {
 // roundPack for a result below exponent 1 (in SoftFloat80.cpp).
 Float80 roundPackTiny(uint16_t sign, int32_t exp, uint64_t sig, uint64_t extra);
 
-// Rounds the exact value (sig + extra / 2^64) * 2^(exp - 16383 - 63), sig with
+// Rounds the exact value (sig + extra / 2^64) * 2^(exp - bias - 63), sig with
 // its leading bit set, once to nearest even, and packs it: below exponent 1
 // at the subnormal position, beyond the largest exponent to an infinity.
 // `extra` holds the bits below the significand; its bit 63 weighs half a unit
@@ -241,7 +241,7 @@ inline Float80 addFinite(uint16_t seA, uint64_t sigA, uint16_t seB, uint64_t sig
     }
     const bool sameSign = signOf(seA) == signOf(seB);
     // 63 bits below each significand and one bit of headroom for the carry;
-    // the integers weigh 2^(expA - 16383 - 126).
+    // the integers weigh 2^(expA - bias - 126).
     const u128 wideA = static_cast<u128>(sigA) << 63;
     const u128 wideB = shiftRightJam128(static_cast<u128>(sigB) << 63, expA - expB);
     // B only loses bits if the exponents differ by 64 or more; then A has
@@ -281,8 +281,8 @@ inline Float80 multiplyFinite(Float80 a, Float80 b) {
         expB = 1 - shift;
     }
     // The exact product, 2^126 <= p < 2^128, weighs
-    // 2^(expA + expB - 2*16383 - 126): with its leading bit at 127 the
-    // exponent is expA + expB - 16383 + 1.
+    // 2^(expA + expB - 2*bias - 126): with its leading bit at 127 the
+    // exponent is expA + expB - bias + 1.
     u128 p = static_cast<u128>(sigA) * sigB;
     int32_t exp = expA + expB - kBias + 1;
     if (!(p >> 127)) {

@@ -25,15 +25,15 @@ namespace ext {
 
 namespace {
 
-constexpr uint64_t kLeadingBit = 1ull << 63;
-constexpr uint64_t kQuietBit = 1ull << 62;
-
-// The exponent range of the extended format in MPFR's convention.
-constexpr mpfr_exp_t kTargetEmin = -16444;  // smallest subnormal 2^-16445 = 0.5 * 2^-16444
-constexpr mpfr_exp_t kTargetEmax = 16384;   // largest finite value below 2^16384
+// The exponent range of the extended format in MPFR's convention, where a
+// value 2^k has the exponent k + 1: the smallest subnormal 2^-16445 has
+// -16444, the largest finite value (below 2^16384) 16384.
+constexpr mpfr_exp_t kTargetEmin = float80::kMinSubnormalExponent + 1;
+constexpr mpfr_exp_t kTargetEmax = float80::kMaxExponent + 1;
+static_assert(kTargetEmin == -16444 && kTargetEmax == 16384);
 // MPFR exponent of the smallest normal value 2^-16382 is -16381; from one
 // binade above it on, every result has the full 64 bits.
-constexpr mpfr_exp_t kFullPrecisionEmin = -16380;
+constexpr mpfr_exp_t kFullPrecisionEmin = float80::kMinExponent + 2;
 
 // Saves MPFR's exponent range and flags and restores them when it goes out
 // of scope; in between the range is as wide as MPFR allows, so that no
@@ -80,43 +80,24 @@ private:
     mpfr_t v_;
 };
 
-bool isUnnormal(Extended x) {
-    // A non-zero exponent without the leading bit: the x87 rejects these.
-    const int e = x.signAndExponent() & kExponentMask;
-    return e != 0 && e != kExponentMask && (x.significand() & kLeadingBit) == 0;
-}
+// A NaN or an invalid encoding among the operands: the result by the NaN
+// rules of Float80Format.h, as the arithmetic of both backends gives it.
+bool isNaNOrInvalid(Extended x) { return float80::isNaNOrInvalid(fieldsOf(x)); }
+Extended propagateNaN(Extended a, Extended b) { return fromFields(float80::propagateNaN(fieldsOf(a), fieldsOf(b))); }
 
-Extended quieted(Extended x) { return fromBits(x.signAndExponent(), x.significand() | kQuietBit); }
-
-// The NaN the x87 gives when one or both operands are NaNs: a quiet NaN
-// operand before a signalling one, else the larger significand, each quieted.
-Extended propagateNaN(Extended a, Extended b) {
-    if (!isNaN(b)) return quieted(a);
-    if (!isNaN(a)) return quieted(b);
-    const bool aQuiet = (a.significand() & kQuietBit) != 0;
-    const bool bQuiet = (b.significand() & kQuietBit) != 0;
-    if (aQuiet != bQuiet) return aQuiet ? a : b;
-    return quieted(b.significand() > a.significand() ? b : a);
-}
-
-Extended signedZero(bool negative) { return fromBits(negative ? kSignBit : 0, 0); }
-Extended signedInfinity(bool negative) {
-    return fromBits(static_cast<uint16_t>(kExponentMask | (negative ? kSignBit : 0)), kLeadingBit);
-}
+Extended signedZero(bool negative) { return fromFields(float80::zero(negative)); }
+Extended signedInfinity(bool negative) { return fromFields(float80::infinity(negative)); }
 
 // The exact value of a finite extended x (at least 64 bits of precision).
 void toMpfr(mpfr_ptr m, Extended x) {
     const uint16_t se = x.signAndExponent();
     const uint64_t sig = x.significand();
-    const int e = se & kExponentMask;
     if (sig == 0) {
-        mpfr_set_zero(m, (se & kSignBit) ? -1 : 1);
+        mpfr_set_zero(m, float80::isNegative(se) ? -1 : 1);
         return;
     }
-    // significand * 2^(e - 16383 - 63), with exponent field 0 read as 1.
-    const long scale = static_cast<long>(e == 0 ? 1 : e) - kExponentBias - 63;
-    mpfr_set_uj_2exp(m, sig, scale, MPFR_RNDN);  // exact
-    if (se & kSignBit) mpfr_neg(m, m, MPFR_RNDN);
+    mpfr_set_uj_2exp(m, sig, float80::significandScale(se), MPFR_RNDN);  // exact
+    if (float80::isNegative(se)) mpfr_neg(m, m, MPFR_RNDN);
 }
 
 // The extended value of m, which already lies on the extended grid (64 bits,
@@ -131,20 +112,11 @@ Extended fromMpfr(mpfr_ptr m) {
     mpfr_abs(m, m, MPFR_RNDN);
     mpfr_set_exp(m, 64);
     const uint64_t M = mpfr_get_uj(m, MPFR_RNDN);  // exact: m has 64 bits
-    const long field = static_cast<long>(E) + kExponentBias - 1;
-    uint16_t se;
-    uint64_t sig;
-    if (field >= 1) {
-        se = static_cast<uint16_t>(field);
-        sig = M;
-    } else {
-        // Subnormal: the value is sig * 2^-16445; the bits shifted out are
-        // zero after subnormalisation.
-        se = 0;
-        sig = M >> (1 - field);
-    }
-    if (negative) se |= kSignBit;
-    return fromBits(se, sig);
+    const long field = float80::fieldOfExponent(static_cast<int>(E) - 1);
+    if (field >= 1) return fromBits(float80::signAndExponentOf(negative, static_cast<int>(field)), M);
+    // Subnormal: the value is sig * 2^-16445; the bits shifted out are zero
+    // after subnormalisation.
+    return fromBits(float80::signAndExponentOf(negative, 0), M >> (1 - field));
 }
 
 // Rounds a value given to the target format, once: nearest even, overflow to
@@ -165,8 +137,10 @@ Extended roundToTarget(mpfr_ptr value, int ternary) {
 }  // namespace
 
 // y * log2 x, as the x87's FYL2X defines the operands that are not ordinary:
-//   a NaN operand gives that NaN (quieted);
-//   x below zero (-0 is zero), or an unsupported encoding: invalid, kNaN;
+//   NaN operands and invalid encodings: the NaN rules of Float80Format.h (a
+//   NaN operand gives that NaN quieted, two NaNs the larger significand or,
+//   with equal ones, the positive NaN; an invalid encoding the default NaN);
+//   x below zero (-0 is zero): invalid, kNaN;
 //   log2 0 = -infinity, log2 +infinity = +infinity, log2 1 = +0, and the
 //   product follows IEEE rules: 0 * infinity is invalid (kNaN), a zero or an
 //   infinity takes the sign of the product (y = 0.5, x = 1 gives +0; y = -0.5,
@@ -178,8 +152,7 @@ Extended roundToTarget(mpfr_ptr value, int ternary) {
 // and below the smallest normal value, by rounding both ends of the error
 // interval), and p is doubled until the rounding is certain.
 Extended mulLog2(Extended y, Extended x) {
-    if (isNaN(x) || isNaN(y)) return propagateNaN(x, y);
-    if (isUnnormal(x) || isUnnormal(y)) return kNaN;
+    if (isNaNOrInvalid(x) || isNaNOrInvalid(y)) return propagateNaN(y, x);
     if (x < 0) return kNaN;
 
     const bool yNegative = signBit(y);
@@ -248,10 +221,9 @@ Extended mulLog2(Extended y, Extended x) {
 // f = +-0 gives +-0. F2XM1 is defined for |f| <= 1 only; here every f gives
 // 2^f - 1 correctly rounded: -infinity gives -1, +infinity and results of
 // 2^16384 or more give +infinity. A NaN gives that NaN (quieted), an
-// unsupported encoding kNaN.
+// invalid encoding (pseudo-NaN, pseudo-infinity, unnormal) the default NaN.
 Extended exp2m1(Extended f) {
-    if (isNaN(f)) return quieted(f);
-    if (isUnnormal(f)) return kNaN;
+    if (isNaNOrInvalid(f)) return propagateNaN(f, f);
     if (f == 0) return f;
     if (isInf(f)) return signBit(f) ? Extended(-1) : f;
 

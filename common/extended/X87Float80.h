@@ -17,6 +17,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "common/extended/Float80Format.h"
+
 namespace ext::x87 {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -40,8 +42,8 @@ public:
     Float80(long double) = delete;
 
     // The value with these fields: bit 15 of signAndExponent is the sign,
-    // bits 0-14 the biased exponent (bias 16383); the significand carries its
-    // leading bit explicitly, as the format stores it.
+    // bits 0-14 the biased exponent; the significand carries its leading bit
+    // explicitly, as the format stores it (see Float80Format.h).
     static constexpr Float80 fromBits(uint16_t signAndExponent, uint64_t significand) {
         if (std::is_constant_evaluated()) return fromFields(signAndExponent, significand);
         unsigned char bytes[sizeof(long double)] = {};
@@ -107,14 +109,13 @@ private:
     // fromBits at compile time, by exact arithmetic: the significand is an
     // integer and the scaling a power of two, so no step rounds.
     static constexpr Float80 fromFields(uint16_t se, uint64_t sig) {
-        const bool negative = (se & 0x8000) != 0;
-        const int e = se & 0x7FFF;
+        const bool negative = float80::isNegative(se);
         long double v;
-        if (e == 0x7FFF) {
+        if (float80::exponentField(se) == float80::kExponentMask) {
             v = (sig << 1) == 0 ? __builtin_huge_vall() : __builtin_nanl("");
         } else {
-            // value = sig * 2^(max(e, 1) - 16383 - 63)
-            int power = (e == 0 ? 1 : e) - 16383 - 63;
+            // value = sig * 2^(max(e, 1) - bias - 63)
+            int power = float80::significandScale(se);
             long double p = 1.0L;
             long double base = power < 0 ? 0.5L : 2.0L;
             for (int n = power < 0 ? -power : power; n != 0; n >>= 1) {

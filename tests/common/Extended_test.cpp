@@ -24,7 +24,7 @@ TEST(ExtendedConstants, AreTheNearestExtendedValues) {
     EXPECT_EQ(ext::kLog2E, ext::scale(Extended(0xB8AA3B295C17F0BCull), -63));
     EXPECT_EQ(ext::kPi, ext::scale(Extended(0xC90FDAA22168C235ull), -62));
     // The largest finite value and the infinity, from the format's limits.
-    EXPECT_EQ(ext::kLargest, ext::scale(Extended(~0ull), 16383 - 63));
+    EXPECT_EQ(ext::kLargest, ext::scale(Extended(~0ull), ext::float80::kMaxExponent - 63));
     EXPECT_TRUE(ext::isInf(ext::kLargest * 2));
     EXPECT_EQ(ext::kInfinity, ext::kLargest * 2);
     EXPECT_TRUE(ext::isNaN(ext::kNaN));

@@ -60,9 +60,7 @@ public:
 
     // The value of a finite extended value, exactly.
     explicit Exact(Extended x) : Exact() {
-        const int field = x.signAndExponent() & ext::kExponentMask;
-        const long power = (field == 0 ? 1 : field) - ext::kExponentBias - 63;
-        mpfr_set_uj_2exp(v_, x.significand(), power, MPFR_RNDN);
+        mpfr_set_uj_2exp(v_, x.significand(), ext::float80::significandScale(x.signAndExponent()), MPFR_RNDN);
         if (ext::signBit(x)) mpfr_neg(v_, v_, MPFR_RNDN);
     }
 
@@ -88,8 +86,8 @@ public:
         mpfr_mul_2si(t, t, 64 - e, MPFR_RNDN);
         const uint64_t significand = mpfr_get_uj(t, MPFR_RNDN);
         mpfr_clear(t);
-        const uint16_t sign = mpfr_signbit(v_) ? ext::kSignBit : 0;
-        return ext::fromBits(static_cast<uint16_t>(sign | (e - 1 + ext::kExponentBias)), significand);
+        return ext::fromBits(ext::float80::signAndExponentOf(mpfr_signbit(v_), ext::float80::fieldOfExponent(e - 1)),
+                             significand);
     }
 
     mpfr_t v_;
@@ -355,10 +353,10 @@ TEST(FormatGeneral, RandomBitPatternsOverTheWholeExtendedRange) {
 // Values at the ends of the binades and at powers of ten, where the first
 // estimate of the decimal exponent is most often off by one.
 TEST(FormatGeneral, BinadeEndsAndPowersOfTen) {
-    for (int k = -16382; k <= 16383; k += 7) {
+    for (int k = ext::float80::kMinExponent; k <= ext::float80::kMaxExponent; k += 7) {
         expectGeneralReadsBack(ext::scale(1, k));
         // The largest value below 2^(k+1).
-        expectGeneralReadsBack(ext::fromBits(static_cast<uint16_t>(k + ext::kExponentBias), ~0ULL));
+        expectGeneralReadsBack(ext::fromBits(static_cast<uint16_t>(ext::float80::fieldOfExponent(k)), ~0ULL));
     }
     for (int n = -4900; n <= 4900; n += 13) {
         Exact p;
@@ -451,7 +449,7 @@ void fifteenDigits(uint64_t x, int e, std::string& digits, int& exponent) {
 TEST(FormatGeneral, PowersOfTwoAgainstExactDigits) {
     int checked = 0;
     ExactPower two(2);
-    for (int k = 1; k <= 16383; ++k) {
+    for (int k = 1; k <= ext::float80::kMaxExponent; ++k) {
         two.next();
         uint64_t x;
         bool carried;
@@ -467,7 +465,7 @@ TEST(FormatGeneral, PowersOfTwoAgainstExactDigits) {
         ++checked;
     }
     ExactPower five(5);
-    for (int k = 1; k <= 16382; ++k) {
+    for (int k = 1; k <= -ext::float80::kMinExponent; ++k) {
         five.next();
         uint64_t x;
         bool carried;
@@ -653,7 +651,7 @@ TEST(FormatFixed, WidthAndDecimalsAreCapped) {
 TEST(FormatFixed, ExponentFormOfPowersOfTwoAgainstExactDigits) {
     int checked = 0;
     ExactPower two(2);
-    for (int k = 1; k <= 16383; ++k) {
+    for (int k = 1; k <= ext::float80::kMaxExponent; ++k) {
         two.next();
         if (k < 120) continue;
         uint64_t x;

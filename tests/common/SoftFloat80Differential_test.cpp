@@ -46,7 +46,7 @@ uint64_t operationCount() {
 }
 
 bool isNaNBits(uint16_t se, uint64_t sig) {
-    return (se & 0x7FFF) == 0x7FFF && sig != (1ull << 63);
+    return ext::float80::isNaNField(se, sig);
 }
 
 std::string hex(const Bits& b) {
@@ -106,7 +106,7 @@ void checkUnary(const char* name, uint64_t salt, SoftOp softOp, HardOp hardOp) {
         [&](OperandSource& source) -> std::string {
             Bits a = source.any();
             // Round to integer: mostly values with a fraction to round.
-            if (salt == 'r' && source.below(2) && (a.se & 0x7FFF) != 0x7FFF)
+            if (salt == 'r' && source.below(2) && ext::float80::exponentField(a.se) != 0x7FFF)
                 a.se = static_cast<uint16_t>((a.se & 0x8000) | (kBias + source.between(-2, 64)));
             const Bits soft = bitsOf(softOp(Soft::fromBits(a.se, a.sig)));
             const Bits hard = bitsOf(hardOp(Hard::fromBits(a.se, a.sig)));
@@ -214,7 +214,7 @@ TEST(SoftFloat80VsX87, TruncatedToInt64) {
             // Values the C++ conversion defines: |x| < 2^63 (larger ones and
             // NaNs give the x87's "integer indefinite", see the table test).
             Bits a = source.any();
-            while ((a.se & 0x7FFF) >= kBias + 63 || ((a.se & 0x7FFF) != 0 && !(a.sig >> 63))) a = source.any();
+            while (ext::float80::exponentField(a.se) >= kBias + 63 || (ext::float80::exponentField(a.se) != 0 && !(a.sig >> 63))) a = source.any();
             if (source.below(2)) {
                 a.se = static_cast<uint16_t>((a.se & 0x8000) | (kBias + source.between(-2, 62)));
                 a.sig |= 1ull << 63;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <random>
 
+#include "common/extended/Float80Format.h"
+
 namespace softtest {
 
 struct Bits {
@@ -16,7 +18,7 @@ struct Bits {
     uint64_t sig;
 };
 
-inline constexpr int kBias = 16383;
+inline constexpr int kBias = ext::float80::kExponentBias;
 
 // Each kind of operand often enough to be met many times in 10^6 draws.
 class OperandSource {
@@ -130,7 +132,7 @@ public:
     // slightly changed (cancellation, equality).
     Bits partner(const Bits& a, int op) {
         const uint16_t sign = random() & 1 ? 0x8000 : 0;
-        const int ea = a.se & 0x7FFF;
+        const int ea = ext::float80::exponentField(a.se);
         switch (below(10)) {
         case 0:
         case 1: return any();
@@ -186,7 +188,7 @@ uint64_t resultChecksum(char op, uint64_t count) {
     const auto mixValue = [&mix](T x) {
         const uint16_t se = x.signAndExponent();
         const uint64_t sig = x.significand();
-        const bool isNaN = (se & 0x7FFF) == 0x7FFF && sig != (1ull << 63);
+        const bool isNaN = ext::float80::isNaNField(se, sig);
         mix(isNaN ? (se | 0x7FFF) : se);
         mix(isNaN ? 0xC000000000000000ull : sig);
     };

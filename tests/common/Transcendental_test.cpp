@@ -44,11 +44,10 @@ struct Big {
     mpfr_t v;
 };
 
-// The value of a finite extended x: sign * significand * 2^(max(e, 1) - 16446).
+// The value of a finite extended x: sign * significand * 2^(max(e, 1) - bias - 63).
 void SetExact(mpfr_t m, Extended x) {
-    const int e = x.signAndExponent() & 0x7FFF;
     mpfr_set_uj(m, x.significand(), MPFR_RNDN);
-    mpfr_mul_2si(m, m, (e == 0 ? 1 : e) - 16446, MPFR_RNDN);
+    mpfr_mul_2si(m, m, ext::float80::significandScale(x.signAndExponent()), MPFR_RNDN);
     if (ext::signBit(x)) mpfr_neg(m, m, MPFR_RNDN);
 }
 
@@ -59,7 +58,7 @@ void SetExact(mpfr_t m, Extended x) {
 bool ClearOfMidpoints(const mpfr_t h) {
     if (mpfr_zero_p(h)) return true;
     const mpfr_exp_t E = mpfr_get_exp(h);  // |h| in [2^(E-1), 2^E)
-    const long halfSpacing = std::max<long>(E - 64, -16445) - 1;
+    const long halfSpacing = std::max<long>(E - 64, ext::float80::kMinSubnormalExponent) - 1;
     Big t(mpfr_get_prec(h) + 2), g(mpfr_get_prec(h) + 2), bound(64);
     mpfr_abs(t.v, h, MPFR_RNDN);
     mpfr_mul_2si(t.v, t.v, -halfSpacing, MPFR_RNDN);  // |h| in units of u/2
@@ -80,8 +79,8 @@ Extended RoundToExtended(const mpfr_t h) {
     Big r(mpfr_get_prec(h));
     mpfr_set(r.v, h, MPFR_RNDN);
     int t = mpfr_prec_round(r.v, 64, MPFR_RNDN);
-    mpfr_set_emin(-16444);
-    mpfr_set_emax(16384);
+    mpfr_set_emin(ext::float80::kMinSubnormalExponent + 1);
+    mpfr_set_emax(ext::float80::kMaxExponent + 1);
     t = mpfr_check_range(r.v, t, MPFR_RNDN);
     mpfr_subnormalize(r.v, t, MPFR_RNDN);
     mpfr_set_emin(emin);
@@ -92,11 +91,11 @@ Extended RoundToExtended(const mpfr_t h) {
     if (mpfr_zero_p(r.v)) return ext::fromBits(sign, 0);
     if (mpfr_inf_p(r.v)) return ext::fromBits(sign | 0x7FFF, 1ull << 63);
     mpfr_abs(r.v, r.v, MPFR_RNDN);
-    if (mpfr_cmp_si_2exp(r.v, 1, -16382) < 0) {
-        mpfr_mul_2si(r.v, r.v, 16445, MPFR_RNDN);
+    if (mpfr_cmp_si_2exp(r.v, 1, ext::float80::kMinExponent) < 0) {
+        mpfr_mul_2si(r.v, r.v, -ext::float80::kMinSubnormalExponent, MPFR_RNDN);
         return ext::fromBits(sign, mpfr_get_uj(r.v, MPFR_RNDN));
     }
-    const long e = mpfr_get_exp(r.v) + 16382;
+    const long e = ext::float80::fieldOfExponent(static_cast<int>(mpfr_get_exp(r.v)) - 1);
     mpfr_mul_2si(r.v, r.v, 64 - mpfr_get_exp(r.v), MPFR_RNDN);
     return ext::fromBits(static_cast<uint16_t>(sign | e), mpfr_get_uj(r.v, MPFR_RNDN));
 }
@@ -105,8 +104,7 @@ Extended RoundToExtended(const mpfr_t h) {
 bool IsPowerOfTwo(Extended x, long& k) {
     const uint64_t s = x.significand();
     if (s == 0 || (s & (s - 1)) != 0 || ext::signBit(x) || !ext::isFinite(x)) return false;
-    const int e = x.signAndExponent() & 0x7FFF;
-    k = (e == 0 ? 1 : e) - 16446 + (63 - __builtin_clzll(s));
+    k = ext::float80::significandScale(x.signAndExponent()) + (63 - __builtin_clzll(s));
     return true;
 }
 
@@ -376,7 +374,7 @@ TEST(MulLog2, GivesTheX87ResultsForZerosInfinitiesNaNsAndOne) {
 
 TEST(MulLog2, RoundsExactProductsOnceAndResultsBelowTheSubnormalsToZero) {
     const Case cases[] = {
-        {3, 8, 9}, {ext::kLn2, 2, ext::kLn2}, {1, kSmallest, -16445}, {-1, Bits(0x7FFE, 1ull << 63), -16383},
+        {3, 8, 9}, {ext::kLn2, 2, ext::kLn2}, {1, kSmallest, -16445}, {-1, Bits(0x7FFE, 1ull << 63), -ext::float80::kMaxExponent},
         {kSmallest, 2, kSmallest}, {kSmallest, 0.5, -kSmallest}, {kSmallest, 0.25, Bits(0x8000, 2)},
         {ext::kLargest, 2, ext::kLargest}, {ext::kLargest, 0.5, -ext::kLargest}, {ext::kLargest, 4, kInf},
         // (2^63 + 1) * 3 needs 66 bits: the tie rounds to the even neighbour.
@@ -417,7 +415,7 @@ TEST(Exp2m1, KeepsTheSignOfZeroAndIsExactAtTheEndsOfItsDomain) {
         // Tiny f: 2^f - 1 = f ln 2 rounded at the subnormal position.
         {kSmallest, 0, kSmallest}, {Bits(0, 2), 0, Bits(0, 1)}, {Bits(0, 3), 0, Bits(0, 2)}, {-kSmallest, 0, -kSmallest},
         // Outside [-1, 1]: still 2^f - 1 correctly rounded.
-        {2, 0, 3}, {-2, 0, -0.75}, {16383, 0, Bits(0x7FFE, 1ull << 63)}, {16384, 0, kInf}, {-20000, 0, -1},
+        {2, 0, 3}, {-2, 0, -0.75}, {ext::float80::kMaxExponent, 0, Bits(0x7FFE, 1ull << 63)}, {ext::float80::kMaxExponent + 1, 0, kInf}, {-20000, 0, -1},
         {kInf, 0, kInf}, {-kInf, 0, -1}, {ext::kNaN, 0, ext::kNaN},
     };
     for (const Case& c : cases) ExpectBits(ext::exp2m1(c.a), c.expected, "exp2m1(" + Hex(c.a) + ")");

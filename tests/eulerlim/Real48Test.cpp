@@ -19,7 +19,7 @@ Extended extendedOf(uint64_t significand, int biasedExponent, bool negative = fa
 }
 
 constexpr uint64_t kLead = uint64_t{1} << 63;  // the leading significand bit
-constexpr int kOne = 16383;                     // biased exponent of [1, 2)
+constexpr int kOne = ext::kExponentBias;                     // biased exponent of [1, 2)
 
 struct NarrowCase {
     const char* what;
