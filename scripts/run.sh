@@ -11,7 +11,7 @@ case "$program" in
 esac
 scripts/setup.sh
 if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNL_BUILD_TESTS=OFF >/dev/null
+  cmake --preset build -DNL_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build build --target "$program" -j "$(nproc)"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then

@@ -11,8 +11,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --aarch64
 build_dir="${BUILD_DIR:-build-aarch64}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+PRESET=build-aarch64 BUILD_DIR="$build_dir" scripts/build.sh
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 1500 \
   -E 'ReferenceSums\.LargestKTerminatesWithTrueDenominators'

@@ -29,12 +29,12 @@ if [ "${QUICK:-0}" != 1 ]; then
 
   if [ "$x86" = 1 ]; then
     echo "== software extended arithmetic"
-    BUILD_DIR=build-soft scripts/build.sh -DNL_EXTENDED=soft
+    PRESET=build-soft scripts/build.sh
     ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
   fi
 
   echo "== sanitizer build"
-  BUILD_DIR=build-asan scripts/build.sh -DNL_SANITIZE=ON
+  PRESET=build-asan scripts/build.sh
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
