@@ -30,7 +30,7 @@ if [ "$test_tools" = 1 ]; then
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth imagemagick xdotool x11-utils fonts-dejavu-extra
-    desktop-file-utils appstream librsvg2-bin
+    desktop-file-utils appstream librsvg2-bin lintian
     python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
   )
 fi

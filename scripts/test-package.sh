@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the programs as installed on a Linux desktop:
-#   1. builds the Debian package (scripts/package.sh) and installs the same
+#   1. builds the Debian package (scripts/package.sh) and judges it with
+#      lintian: no error and no warning that the package does not override
+#      with a reason (packaging/debian/lintian-overrides); installs the same
 #      files into a staging folder; checks that each program has its program,
 #      desktop entry, icons and metainfo, validates the desktop entries with
 #      desktop-file-validate and the metainfo with appstreamcli, and checks
@@ -64,6 +66,10 @@ validate() {
 echo "== package"
 deb=$(scripts/package.sh | tail -n 1)
 echo "$deb"
+
+echo "== lintian"
+out=$(lintian --fail-on error,warning --display-level '>=warning' "$deb" 2>&1) || fail "lintian: $out"
+[ -z "$out" ] || echo "$out"
 
 echo "== staged files"
 cmake --install build-package --prefix "$stage/usr" >/dev/null
