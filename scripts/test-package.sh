@@ -69,6 +69,7 @@ echo "$deb"
 
 echo "== lintian"
 out=$(lintian --fail-on error,warning --display-level '>=warning' "$deb" 2>&1) || fail "lintian: $out"
+out=$(grep -v 'running with root privileges is not recommended' <<<"$out" || true)
 [ -z "$out" ] || echo "$out"
 
 echo "== staged files"

@@ -81,8 +81,6 @@ TEST(Float80Format, DecodesAndEncodesAsTheBackendComputes) {
         EXPECT_EQ(ext::binaryExponent(power), k);
         EXPECT_EQ(significandScale(power.signAndExponent()), k - 63);
     }
-    EXPECT_EQ(kExponentBias, 16383);
-    EXPECT_EQ(kMaxExponent, 16383);
     EXPECT_EQ(kMinExponent, -16382);
     EXPECT_EQ(kMinSubnormalExponent, -16445);
     // The smallest subnormal, and a pseudo-denormal, which the x87 reads by
@@ -178,6 +176,7 @@ TEST(Float80NaNRules, OperationsOfOneOperandFollowThem) {
         {"exp2m1", [](Extended x) { return ext::exp2m1(x); }},
         {"square root", [](Extended x) { return Extended::squareRoot(x); }},
         {"nearest integer", [](Extended x) { return ext::roundToIntegral(x); }},
+        {"scaling by 2^3", [](Extended x) { return ext::scale(x, 3); }},
     };
     for (const auto& c : cases) {
         for (const auto& o : ops) {

@@ -194,7 +194,7 @@ public:
     // down to the subnormals.
     Extended unitRange() {
         const bool tiny = below(10) == 0;
-        const int e = tiny ? below(0x3FFF - 80) : 0x3FFE - below(80);
+        const int e = tiny ? below(ext::kExponentBias - 80) : ext::kExponentBias - 1 - below(80);
         uint64_t s = bits();
         if (e == 0) s = (s >> 1) >> below(63); else s |= 1ull << 63;
         if (s == 0) s = 1;
@@ -202,7 +202,7 @@ public:
     }
     // f as ext::exp forms it: t - round(t) for a product t up to 2^15.
     Extended reducedArgument() {
-        const int e = 0x3FFF + below(15) - below(20);
+        const int e = ext::kExponentBias + below(15) - below(20);
         const Extended t = ext::fromBits(static_cast<uint16_t>(e | (below(2) ? 0x8000 : 0)), bits() | (1ull << 63));
         return t - ext::roundToIntegral(t);
     }
@@ -235,7 +235,7 @@ TEST_P(RandomShard, MulLog2IsCorrectlyRounded) {
         switch (r.below(4)) {
             case 0: case 1: y = ext::kLn2; break;  // the programs' multiplier
             case 2: y = r.anyPositive(); break;    // overflowing and subnormal products
-            default: y = ext::fromBits(static_cast<uint16_t>(0x3FFF + r.below(40) - r.below(40)), r.bits() | (1ull << 63));
+            default: y = ext::fromBits(static_cast<uint16_t>(ext::kExponentBias + r.below(40) - r.below(40)), r.bits() | (1ull << 63));
         }
         if (r.below(2)) y = -y;
         c.mulLog2(y, x);
