@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a term of the fast sums costs, against what the processor can do at
 // best (bench/COST-PER-TERM.md puts the figures together):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heavy computations of the three programs, each beside its plain
 // reference loop, in one process and one run; at the end a table of the
 // ratios own/reference (CPU time, so that other work on a shared machine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One basic operation of each kind in the software extended backend beside
 // the same operation on the x87, in the benchmark program's run and its
 // table of ratios: "reference" is the x87 instruction, "own" the soft

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit ARM Linux with Debian's aarch64 toolchain and its
 # multiarch libraries (qt6-base-dev:arm64, libgtest-dev:arm64,
 # libmpfr-dev:arm64). Test programs run through user-mode emulation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error classes of the three programs. Every failure is one of these
 // exceptions; the application's default handler shows its message.

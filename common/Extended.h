@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The extended-arithmetic layer: 80-bit extended values with one rounding per
 // operation, and the floating-point errors raised at the operation that

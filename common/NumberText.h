@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five text forms in which the programs show numbers and read typed
 // integers. The texts are part of what the programs teach, so each form is

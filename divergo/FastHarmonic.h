@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two sums of the order-of-summation command, 1/1 + 1/2 + ... + 1/n and
 // 1/n + ... + 1/2 + 1/1, formed faster than by the plain loops but equal to

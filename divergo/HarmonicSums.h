@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two computations of the harmonic-series window, without any toolkit:
 // the single-precision stagnation run and the sums of the first N terms in

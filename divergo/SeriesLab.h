@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of divergo: on the left the comparison of the two orders of
 // summation, on the right the single-precision stagnation run.

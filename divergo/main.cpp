@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // divergo: the harmonic series in single and double precision.
 
 #include "divergo/SeriesLab.h"

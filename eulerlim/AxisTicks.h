@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the ticks of an axis go: a power-of-ten step found by dividing 10^30
 // by ten until the axis spans at least three steps, and the run of integer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The points of the graph command: n counted as a 48-bit real and each term
 // (1+1/n)^n stored as a 48-bit real before it becomes a world point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up of eulerlim: the main window first (it is the program's main
 // window: closing it ends the program), then the plot window, shown at once

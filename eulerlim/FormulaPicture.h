@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture of the main window: the limit of (1 + 1/n)^n for n towards
 // infinity, equal to e, approximately 2,718 281 828..... Black type on a white

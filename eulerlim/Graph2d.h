@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plot window: a 24-bit bitmap shown by an image control, a mapping from
 // a window of world coordinates (y growing upwards) to pixels (y growing

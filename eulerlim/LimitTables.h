@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sequence (1+1/n)^n and the two limit tables of the main window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window of eulerlim: the formula, the two limit tables and the
 // button "Graf" that plots both regimes of the sequence in the plot window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eulerlim: how (1+1/n)^n approaches e, and where rounding takes over.
 
 #include "eulerlim/EulerProgram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes FormatFixed over every 80-bit pattern, width and number of
 // decimals: the width is met, 255 characters are never exceeded, the
 // decimals are exactly those asked for, and the text reads back as the value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes FormatGeneral over every 80-bit pattern: the text holds only the
 // characters of the form, and read back it lies within half a unit of the
 // 15th significant digit of the value.

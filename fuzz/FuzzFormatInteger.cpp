@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the integer writer: every 32-bit value reads back through the
 // strict reader, except the smallest, whose text the reader refuses.
 #include <cstddef>

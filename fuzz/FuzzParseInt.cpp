@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the two integer readers against each other and against the
 // integer writer.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the 48-bit real in both directions.
 //
 // Input: 10 bytes of an 80-bit extended value, then 6 bytes that serve both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: the extended value of ten input bytes, and
 // exact decimal arithmetic (MPFR) for reading the texts back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object of the three programs. Before the first window it
 // sets the floating-point environment, takes the decimal separator from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A canvas over a 24-bit bitmap (QImage::Format_BGR888: per pixel the bytes
 // blue, green, red). It keeps a pen colour, a font colour and a current

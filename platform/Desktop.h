@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop conventions shared by the three programs that change no result:
 // Enter presses the focused button, a busy cursor shows while a long command

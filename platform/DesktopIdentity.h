@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's identity on the desktop: the window icon and the id of its
 // menu entry, both named by the desktop id (for example

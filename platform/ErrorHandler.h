@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's default error handler. Event handlers never catch the
 // programs' exceptions themselves: each handler is connected through

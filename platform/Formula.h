@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small typesetter for the formula pictures of the programs: a formula is a
 // tree of boxes (text, fractions, a summation sign with limits, exponents,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A grid of text cells, standing in for the original toolkit's string grid,
 // built on Qt's table view so that screen readers, the keyboard and the

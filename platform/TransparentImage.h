@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture control: shows an image unscaled from its top-left corner. With
 // `transparent` set, every pixel of the colour of the image's bottom-left

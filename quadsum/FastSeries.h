@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sums of series 1, 2 and 3 for large k, formed faster than by the plain
 // loops but equal to them in every one of the 80 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The formula pictures of the series window: black formulas on a grey ground
 // of red, green and blue 191 (the colour of the bottom-left pixel, left out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of quadsum: the four series as formula pictures, one row per
 // series with the field of its sum and the field of its estimate of pi, the

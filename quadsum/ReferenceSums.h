@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four alternating series for pi, each summed by the plain loop: one
 // extended division per term (three for series 3), the running sum rounded to

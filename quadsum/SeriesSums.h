@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command of the series window without the window: reads k from its
 // text, sums the four series, derives the four estimates of pi and gives the

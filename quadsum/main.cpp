@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quadsum: sums four alternating series for pi up to a typed k.
 #include "platform/Application.h"
 #include "platform/Desktop.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds one of the configurations of CMakePresets.json:
 # `build` (the default: the default arithmetic, tests and benchmarks included,
 # into build/), or the one named in $PRESET (build-soft, build-asan,

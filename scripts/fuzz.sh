@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a while.
 #   scripts/fuzz.sh            a short run: 60 seconds a target
 #   FUZZ_SECONDS=600 scripts/fuzz.sh    the long run

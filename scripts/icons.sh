@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders each program's SVG icon to the PNG sizes of the hicolor icon
 # theme, next to the SVG in packaging/icons/hicolor/. The PNGs are kept in
 # the repository, so that neither building nor running needs an SVG

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the three programs into build-package/ (or the folder in $BUILD_DIR;
 # the build-package configuration of CMakePresets.json) and makes the Debian
 # package there with CPack; the last line of the output is the package's path.

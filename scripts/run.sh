@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts one of the programs: eulerlim, quadsum or divergo.
 # Installs only what building and running need, and builds only that
 # program (into build/; a fresh build/ is configured without the tests).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each program on a virtual X display, works its commands with mouse
 # clicks and saves screenshots as PNG files in docs/:
 #   eulerlim: at start, and after "Graf" (the main window, the plot window,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing. Runs apt-get as root
 # (directly, or through sudo).
 #   scripts/setup.sh            what building and running the programs needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the three programs through the accessibility interface (AT-SPI), as a
 # screen reader does: starts a virtual X display, a D-Bus session with its
 # accessibility bus, and runs tests/a11y/atspi_test.py against the programs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything for 64-bit ARM (aarch64) with the cross toolchain and runs
 # the unit and window tests under user-mode emulation (qemu-aarch64), windows
 # offscreen. There the extended arithmetic is the software backend.

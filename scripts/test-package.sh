@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the programs as installed on a Linux desktop:
 #   1. builds the Debian package (scripts/package.sh) and judges it with
 #      lintian: no error and no warning that the package does not override

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test:
 #   1. the unit and window tests (windows offscreen), with the x87 arithmetic
 #      on x86 (the software arithmetic elsewhere),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test helpers for extended values: how GoogleTest shows one in a failure
 // message (its fields and the nearest double, e.g.

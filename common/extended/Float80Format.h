@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 80-bit extended format itself, in one place: its fields, the bias,
 // decoding and encoding, the classes of its encodings (the ones the x87

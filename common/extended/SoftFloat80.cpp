@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software backend's operations, one function per operation in the
 // manner of Berkeley SoftFloat: unpack the fields, treat the special operands
 // (zeros, infinities, NaNs) apart, compute the exact result or enough of it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The software backend of the extended type: the x87 80-bit format computed
 // with 64- and 128-bit integers, giving the x87's results bit for bit on any

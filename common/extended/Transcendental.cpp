@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two transcendental steps, correctly rounded with MPFR on every backend.
 //
 // Values cross between the extended format and MPFR only through the fields

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hardware backend of the extended type: the x87 80-bit format, which is
 // `long double` on x86-64. The default x87 control word gives a 64-bit

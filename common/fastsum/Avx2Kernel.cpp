@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block steps with AVX2 and FMA: the 16 slots are four registers of four
 // lanes, and the block keeps running maxima of the top halves of |g| and |e|
 // instead of comparisons. Built on x86-64 only; chosen at run time where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block steps with AVX-512: the 16 slots are two registers of eight
 // lanes, so that a round is two independent chains; the block keeps running
 // maxima of |g| and |e| (one VRANGEPD each) and the sum of the rounded bits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The machinery that the fast sums of quadsum and divergo share: exact
 // reciprocals of a row of denominators formed with double arithmetic, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block functions of the kernels (see BlockFunction), one file per
 // instruction set; only Dispatch.cpp chooses among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block steps in standard C++: the computation of FastSum.h slot by slot
 // with std::fma on double, written as one loop over the 8 slots of a round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The portable kernel: the block steps of PortableBlocks.h compiled for the
 // processor the build targets (on aarch64 std::fma is one instruction).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The portable kernel for x86-64 processors with FMA (and the AVX that comes
 // with it): the same standard C++ source as PortableKernel.cpp, compiled for
 // that target through the attribute of the entry point alone (a whole file

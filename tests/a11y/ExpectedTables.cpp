@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the texts of both limit tables of eulerlim, one cell pair a line:
 // table number, row, n, value, separated by tabs; row 0 holds the headers.
 // The accessibility test compares what a screen reader reads from the window

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The three programs read through the accessibility interface (AT-SPI), as a
 screen reader reads them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extended-arithmetic layer: roundings, constants and the errors raised
 // at the operation that causes them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 80-bit format's one home (common/extended/Float80Format.h): the
 // classes of the encodings, decoding against the backend's own values, and
 // the NaN rules, which every operation of the configured backend and both

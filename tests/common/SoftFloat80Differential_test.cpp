@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software extended backend against the x87, bit for bit: every result's
 // sign, exponent and 64-bit significand (of a NaN only that it is one, and
 // its sign), on operands drawn to hit the hard cases: ties and values just

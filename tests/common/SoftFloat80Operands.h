@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Operands for testing the extended arithmetic, drawn at random among the
 // kinds of values where an arithmetic goes wrong. The stream depends only on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software extended backend on worked cases, checked against the bits
 // the x87 gives for them: ties, subnormal results, overflow, signed zeros and
 // the signs of NaNs; and on a stream of 10^5 hard operands per operation,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transcendental steps ext::mulLog2 (y * log2 x) and ext::exp2m1 (2^f - 1)
 // against an independent computation at 256 bits, rounded to the
 // extended format by another route: the high-precision value is rounded to

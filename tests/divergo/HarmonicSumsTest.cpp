@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stagnation run and the sums in both orders, without the window.
 
 #include <gtest/gtest.h>

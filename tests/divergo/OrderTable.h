@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sums of the first N terms in both orders as the window shows them
 // (with "." as the decimal separator), shared by the unit and window tests.

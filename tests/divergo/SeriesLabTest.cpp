@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window of divergo, driven through its controls: layout, typed
 // numbers accepted and refused, the stagnation run with the event loop
 // running at each report, commands nested in a run, and closing during a run.

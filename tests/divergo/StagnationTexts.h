@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a stagnation run must show, as the pure computation gives it: the
 // two texts of each of its reports and of its end. Shared by the window

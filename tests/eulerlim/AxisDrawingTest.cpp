@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The axes of the graph command, pixel for pixel: axis line, tick marks of
 // six pixels, and the text cells of the labels in their places.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas over the plot bitmap: lines that leave out their end point and
 // clip, text in an opaque white cell.
 

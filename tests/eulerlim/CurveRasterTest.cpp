@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curve rasteriser: which pixels a segment sets, how they are written
 // into the rows, and which segments a curve leaves out.
 

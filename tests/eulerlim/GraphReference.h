@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What "Graf" must leave in the 1000 x 500 plot bitmap, built from the rules
 // alone: the axes and tick marks at the pixels of the worked example, both

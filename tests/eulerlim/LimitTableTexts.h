@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts that the two limit tables must hold, with "." as the decimal
 // separator: every row of table 1, and the telling rows of table 2 (every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence (1+1/n)^n and the two limit tables.
 #include <gtest/gtest.h>
 

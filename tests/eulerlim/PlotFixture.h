@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plot window sized 1000 x 500 as the graph command sizes it, and the set
 // of pixels that are not white.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot window's surface, its world-to-pixel mapping and its canvas lines.
 
 #include <gtest/gtest.h>

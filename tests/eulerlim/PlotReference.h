@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An independent rendering of what the plot window must hold: the mapping,
 // the 48-bit rounding and the segment rule written from their definitions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit tests draw into bitmaps and measure text, which needs an
 // application object; the offscreen platform needs no display.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eulerlim as the user meets it: start-up, the tables of the main window,
 // "Graf" and the plot window, closing the windows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the equality tests of the fast sums: bit texts that make a
 // difference readable, the kernels to compare, the switch for the long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast sums of the order-of-summation command against the plain loops
 // (SumFromLeft, SumFromRight), on all 64 bits of each double, with every
 // kernel this processor runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast sums of series 1, 2 and 3 against the plain loops (ReferenceSums),
 // on all 80 bits, with every kernel this processor runs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block kernels of the fast sums (common/fastsum) on their own: every
 // kernel this processor runs gives the same block, bit for bit, and every
 // step it counts as certain is the integer nearest to C/d.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the title that error boxes carry, and the decimal
 // separator read at start-up and again when the settings change.
 #include <gtest/gtest.h>

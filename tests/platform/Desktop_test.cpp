@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop conventions: Enter presses the focused button, the busy cursor
 // lives as long as its guard, and windows are kept on the screen.
 #include <gtest/gtest.h>

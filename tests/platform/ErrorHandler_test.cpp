@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default error handler: the message with its full stop, the box that
 // shows it, and the guard at the boundary of every event handler.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula typesetter: boxes stack where they must, and a rendered formula
 // stands flush right inside its picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks that a picture drawn for a device pixel ratio of 2 is drawn afresh
 // at that resolution, not the plain picture with its pixels doubled.

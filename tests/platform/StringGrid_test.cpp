@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string grid where its columns do not fit its width: column 0 stays at
 // the left edge while the others scroll sideways by whole cells, and the
 // accessibility interface still reads every column.

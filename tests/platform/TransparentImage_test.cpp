@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transparent picture: the colour of the bottom-left pixel is left out,
 // everything else is shown as it is.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform tests run inside the programs' application object, as the
 // event handlers of the programs do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cube-root estimate EditS3 where its last digit depends on the
 // transcendental steps being correctly rounded: the x87's FYL2X and F2XM1
 // gave one unit less in the last digit for these k (and for 41 more up to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The series window driven as a user would: k typed into EditK, "Výpočet"
 // clicked, the nine result fields read back; errors caught by the
 // application's default handler and recorded instead of shown in a box.

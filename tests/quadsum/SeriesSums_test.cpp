@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command of the series window without the window: k in, the nine texts
 // out in the order of their fields, or the texts set before an error and its
 // message.

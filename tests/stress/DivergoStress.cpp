@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The harmonic window of divergo under a long series of commands: hundreds
 // of "Je sčítání komutativní?" clicks with random texts in EditN, typed or
 // pasted, some under a changed decimal separator; then stagnation runs during

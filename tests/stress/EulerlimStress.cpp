@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two windows of eulerlim under a long random series of user actions:
 // "Graf" clicked with the mouse or pressed from the keyboard, the focus moved
 // between the main and the plot window, the plot window closed, table cells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The series window of quadsum under a long series of commands: hundreds of
 // "Výpočet" clicks with random texts in EditK, typed or pasted. After each
 // click the nine result fields and the reported error must be exactly what

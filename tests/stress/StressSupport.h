@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window stress tests share: a reproducible random source, the
 // random texts a user might type or paste into a number field, the ways of
