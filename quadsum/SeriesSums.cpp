@@ -34,31 +34,40 @@ int32_t ReadK(const std::string& text) {
     return ParseIntLenient(text, errorPos);
 }
 
-void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
+void ComputeSeriesValues(int32_t k, const FieldValueSink& sink) {
     // One running value s, as the estimates are formed from the sum in place.
     // Series 1 to 3 by the fast computations, equal to the plain loops of
     // ReferenceSums in every bit; series 4 ends by k = 1037 at the latest.
+    const auto show = [&sink](Field field, ext::Extended value) {
+        sink(field, ResultText(value), value);
+    };
     ext::Extended s = FastSeries1Sum(k);
-    sink(Field::Edit1, ResultText(s));
+    show(Field::Edit1, s);
     s = ext::mul(4, s);
-    sink(Field::EditS1, ResultText(s));
+    show(Field::EditS1, s);
 
     s = FastSeries2Sum(k);
-    sink(Field::Edit2, ResultText(s));
+    show(Field::Edit2, s);
     s = ext::sqrt(ext::mul(12, s));
-    sink(Field::EditS2, ResultText(s));
+    show(Field::EditS2, s);
 
     s = FastSeries3Sum(k);
-    sink(Field::Edit3, ResultText(s));
+    show(Field::Edit3, s);
     s = CubeRoot(ext::mul(32, s));
-    sink(Field::EditS3, ResultText(s));
+    show(Field::EditS3, s);
 
     s = Series4Sum(k);
-    sink(Field::Edit4, ResultText(s));
+    show(Field::Edit4, s);
     s = ext::mul(4, s);
-    sink(Field::EditS4, ResultText(s));
+    show(Field::EditS4, s);
 
-    sink(Field::EditPi, ResultText(ext::kPi));
+    show(Field::EditPi, ext::kPi);
+}
+
+void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
+    ComputeSeriesValues(k, [&sink](Field field, const std::string& text, ext::Extended) {
+        sink(field, text);
+    });
 }
 
 SeriesTexts SeriesTextsFor(int32_t k) {
