@@ -336,8 +336,9 @@ std::string Abbreviated(const Decimal& d, int maxDigits, char separator) {
     const bool cut = static_cast<long>(d.digits.size()) > maxDigits;
     const std::string shown = cut ? d.digits.substr(0, static_cast<size_t>(maxDigits)) : d.digits;
     const std::string ellipsis = cut ? "…" : "";
-    // Positional while the point stays near the digits: from 0.0001 up to
-    // the 7th integer digit, or as far as the shown digits reach.
+    // Positional while the point stays near the digits: from 0.0001 up to as
+    // many integer digits as may be shown (at least 7); when digits are left
+    // out, only as far as the shown digits reach.
     const long reach = cut ? static_cast<long>(shown.size()) : std::max<long>(7, maxDigits);
     if (d.exponent >= -3 && d.exponent <= reach) {
         return Positional(Decimal{d.negative, shown, d.exponent}, separator) + ellipsis;
