@@ -66,6 +66,13 @@ ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator) 
 
 QString ExactValueMenuText() { return QStringLiteral("Přesná hodnota…"); }
 
+QString ExplanationToolTip(const ExplanationTexts& texts) {
+    // Preformatted: a fixed-width font keeps the groups of bits and digits
+    // in columns.
+    return QStringLiteral("<pre style=\"margin:0\">") + texts.text.toHtmlEscaped() +
+           QStringLiteral("</pre>");
+}
+
 // ---- ExplainedField --------------------------------------------------------
 
 ExplainedField::ExplainedField(QLineEdit* field) : QObject(field), field_(field) {
@@ -86,7 +93,7 @@ void ExplainedField::explain(const exact::Explanation& e, char separator) {
     texts_ = RenderExplanation(e, separator);
     written_ = field_->text();
     explained_ = true;
-    field_->setToolTip(texts_.text);
+    field_->setToolTip(ExplanationToolTip(texts_));
     field_->setAccessibleDescription(texts_.shortText);
 }
 
@@ -177,7 +184,7 @@ bool ExplainedGrid::eventFilter(QObject* watched, QEvent* event) {
         const ExplanationTexts* texts =
             index.isValid() ? textsOf(index.column(), index.row() + 1) : nullptr;
         if (texts) {
-            QToolTip::showText(help->globalPos(), texts->text, grid_->viewport(),
+            QToolTip::showText(help->globalPos(), ExplanationToolTip(*texts), grid_->viewport(),
                                grid_->visualRect(index));
         } else {
             QToolTip::hideText();

@@ -32,6 +32,9 @@ struct ExplanationTexts {
 
 ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator);
 
+// The tooltip of an explanation: its text, preformatted.
+QString ExplanationToolTip(const ExplanationTexts& texts);
+
 // The caption of the context-menu entry.
 QString ExactValueMenuText();
 
