@@ -154,14 +154,16 @@ ExplainedGrid* ExplainedGrid::of(StringGrid* grid) {
     return new ExplainedGrid(grid);
 }
 
-void ExplainedGrid::explain(int col, int row, const exact::Explanation& e, char separator) {
-    cells_.insert(key(col, row), Cell{grid_->cell(col, row), RenderExplanation(e, separator)});
+void ExplainedGrid::explain(int col, int row, const exact::Stored& value,
+                            const exact::Target& target, char separator) {
+    cells_.insert(key(col, row), Cell{grid_->cell(col, row), value, target, separator, {}});
 }
 
 const ExplanationTexts* ExplainedGrid::textsOf(int col, int row) const {
-    const auto it = cells_.constFind(key(col, row));
-    if (it == cells_.cend() || it->written != grid_->cell(col, row)) return nullptr;
-    return &it->texts;
+    const auto it = cells_.find(key(col, row));
+    if (it == cells_.end() || it->written != grid_->cell(col, row)) return nullptr;
+    if (!it->texts) it->texts = RenderExplanation(exact::Explain(it->value, it->target), it->separator);
+    return &*it->texts;
 }
 
 void ExplainedGrid::openPanel(int col, int row) {

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 #include "common/ExactValue.h"
 
 class QDialog;
@@ -80,8 +82,11 @@ class ExplainedGrid : public QObject {
 public:
     static ExplainedGrid* of(StringGrid* grid);
 
-    // Cell [col, row] was written by the program from this value.
-    void explain(int col, int row, const exact::Explanation& e, char separator);
+    // Cell [col, row] was written by the program from this value. The texts
+    // are made when they are first asked for: a table of 800 rows is
+    // rewritten on every activation of its window.
+    void explain(int col, int row, const exact::Stored& value, const exact::Target& target,
+                 char separator);
 
     // The explanation of a cell while its text is the one written; nullptr
     // otherwise.
@@ -95,12 +100,15 @@ private:
     explicit ExplainedGrid(StringGrid* grid);
     struct Cell {
         QString written;
-        ExplanationTexts texts;
+        exact::Stored value;
+        exact::Target target;
+        char separator;
+        std::optional<ExplanationTexts> texts;  // made on first use
     };
     static quint64 key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
 
     StringGrid* grid_;
-    QHash<quint64, Cell> cells_;
+    mutable QHash<quint64, Cell> cells_;
 };
 
 // The small non-modal window with the explanation: selectable text, a copy
