@@ -229,8 +229,8 @@ void TForm1::Sumy() {
     const platform::BusyCursor busy;
     const int32_t k = ReadK(EditK->text().toStdString());
     const auto fields = resultFields();
-    ComputeSeriesValues(k, [this, &fields](Field field, const std::string& text,
-                                           ext::Extended value) {
+    ComputeSeriesResults(k, [this, &fields](Field field, ext::Extended value,
+                                            const std::string& text) {
         QLineEdit* edit = fields[static_cast<int>(field)];
         edit->setText(QString::fromStdString(text));
         explainResult(edit, exact::Explain(exact::FromExtended(value), TargetOf(field)));

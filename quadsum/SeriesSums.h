@@ -37,11 +37,6 @@ int32_t ReadK(const std::string& text);
 // Receives each result text as soon as its value exists.
 using FieldSink = std::function<void(Field field, const std::string& text)>;
 
-// Receives each result as soon as it exists: the text shown and the extended
-// value the text was made from (the stored value behind the digits).
-using FieldValueSink =
-    std::function<void(Field field, const std::string& text, ext::Extended value)>;
-
 // Computes the nine results for k and hands each to `sink` the moment it is
 // formed, before the next series is begun. A floating-point error ends the
 // computation by propagating out of this function after the fields formed so
@@ -49,9 +44,12 @@ using FieldValueSink =
 // k >= 1038 raises EOverflow in series 4 (after six).
 void ComputeSeriesTexts(int32_t k, const FieldSink& sink);
 
-// The same computation, each text handed over together with its value.
-// ComputeSeriesTexts is this function with the values left out.
-void ComputeSeriesValues(int32_t k, const FieldValueSink& sink);
+// Receives each result with the value behind its text.
+using FieldValueSink = std::function<void(Field field, ext::Extended value, const std::string& text)>;
+
+// ComputeSeriesTexts with the values: the same computation, each field's
+// value handed over together with its text.
+void ComputeSeriesResults(int32_t k, const FieldValueSink& sink);
 
 // The texts that one run sets, and its error message ("" when it completed).
 struct SeriesTexts {

@@ -171,13 +171,13 @@ TEST(ComputeSeriesTexts, RaisesTheErrorClassesOfTheFloatingPointEnvironment) {
 // The values handed beside the texts are the ones the texts were made from:
 // the plain loop's sums, in the fields the texts go to, and nothing after an
 // error.
-TEST(ComputeSeriesValues, HandsEachTextWithTheValueBehindIt) {
+TEST(ComputeSeriesResults, HandsEachTextWithTheValueBehindIt) {
     for (const int32_t k : {10, 1038}) {
         SCOPED_TRACE(k);
         std::vector<std::pair<Field, ext::Extended>> values;
         try {
-            quadsum::ComputeSeriesValues(k, [&values](Field field, const std::string& text,
-                                                      ext::Extended value) {
+            quadsum::ComputeSeriesResults(k, [&values](Field field, ext::Extended value,
+                                                       const std::string& text) {
                 EXPECT_EQ(text, FormatFixed(value, 18, 17));
                 values.emplace_back(field, value);
             });
