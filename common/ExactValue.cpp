@@ -14,7 +14,7 @@ namespace {
 using u128 = unsigned __int128;
 
 // The layout of a floating format.
-struct Spec {
+struct Layout {
     int exponentBits;
     int fieldBits;  // width of the stored significand or fraction field
     int precision;  // significand bits, the leading one included
@@ -25,7 +25,7 @@ struct Spec {
     const char* name;
 };
 
-Spec SpecOf(Format f) {
+Layout LayoutOf(Format f) {
     switch (f) {
     case Format::Extended:
         return {15, 64, 64, ext::kExponentBias, false, true, true,
@@ -40,8 +40,8 @@ Spec SpecOf(Format f) {
 
 // The smallest exponent q of a value M * 2^q of the format (that of the
 // subnormals, or of the smallest normal where there are none) and the largest.
-int MinQ(const Spec& s) { return 1 - s.bias - (s.precision - 1); }
-int MaxQ(const Spec& s) {
+int MinQ(const Layout& s) { return 1 - s.bias - (s.precision - 1); }
+int MaxQ(const Layout& s) {
     const int maxField = (1 << s.exponentBits) - (s.specials ? 2 : 1);
     return maxField - s.bias - (s.precision - 1);
 }
@@ -55,7 +55,7 @@ struct Magnitude {
 // Brings a non-zero magnitude to its canonical form: the leading one at bit
 // precision-1, or the smallest exponent (unnormal encodings of the 80-bit
 // format have the same value with a larger m).
-Magnitude Canonical(const Spec& s, Magnitude v) {
+Magnitude Canonical(const Layout& s, Magnitude v) {
     if (v.m == 0) return v;
     const u128 top = u128(1) << (s.precision - 1);
     while (v.m < top && v.q > MinQ(s)) {
@@ -65,7 +65,7 @@ Magnitude Canonical(const Spec& s, Magnitude v) {
     return v;
 }
 
-std::optional<Magnitude> NextUp(const Spec& s, Magnitude v) {
+std::optional<Magnitude> NextUp(const Layout& s, Magnitude v) {
     const u128 top = u128(1) << (s.precision - 1);
     if (v.m == 0) return s.subnormals ? Magnitude{1, MinQ(s)} : Magnitude{top, MinQ(s)};
     v.m += 1;
@@ -77,7 +77,7 @@ std::optional<Magnitude> NextUp(const Spec& s, Magnitude v) {
     return v;
 }
 
-Magnitude NextDown(const Spec& s, Magnitude v) {  // v non-zero, canonical
+Magnitude NextDown(const Layout& s, Magnitude v) {  // v non-zero, canonical
     const u128 top = u128(1) << (s.precision - 1);
     if (v.m > top || v.q == MinQ(s)) {
         if (!s.subnormals && v.m == top) return {0, 0};  // 48-bit real: below the smallest is 0
@@ -146,7 +146,7 @@ struct Decoded {
 };
 
 Decoded Decode(const Stored& v) {
-    const Spec s = SpecOf(v.format);
+    const Layout s = LayoutOf(v.format);
     if (v.format == Format::Int32) {
         const int32_t i = static_cast<int32_t>(static_cast<uint32_t>(v.significand));
         const int64_t a = i < 0 ? -static_cast<int64_t>(i) : i;
@@ -356,7 +356,7 @@ std::string Abbreviated(const Decimal& d, int maxDigits, char separator) {
 }
 
 Explanation Explain(const Stored& v, const Target& target) {
-    const Spec s = SpecOf(v.format);
+    const Layout s = LayoutOf(v.format);
     const Decoded decoded = Decode(v);
     Explanation e;
     e.format = v.format;
@@ -428,7 +428,7 @@ std::string ExactText(const Decimal& d, const RenderOptions& o, bool full) {
 }
 
 std::string Render(const Explanation& e, const RenderOptions& o, bool full) {
-    const Spec s = SpecOf(e.format);
+    const Layout s = LayoutOf(e.format);
     std::string t = "Uloženo jako " + std::string(s.name) + "\n";
     if (e.format == Format::Int32) {
         t += "Bity (dvojkový doplněk): " + e.significandHex + " hex\n";
