@@ -18,6 +18,7 @@
 #include "divergo/HarmonicSums.h"
 #include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
+#include "platform/ExactValueView.h"
 
 namespace divergo {
 
@@ -203,7 +204,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 void TForm1::Konvergence() {
     const auto show = [this](const StagnationState& state) {
         EditSecteno->setText(QString::fromStdString(StagnationTermsText(state)));
+        explainResult(EditSecteno, exact::Explain(exact::FromInt32(state.terms)), '.');
         EditSoucet->setText(QString::fromStdString(StagnationSumText(state)));
+        explainResult(EditSoucet, exact::Explain(exact::FromSingle(state.sum)), '.');
     };
 
     {
@@ -231,8 +234,20 @@ void TForm1::Komutativita() {
     // Both sums in one computation, bit for bit those of SumFromLeft and
     // SumFromRight.
     const HarmonicSums sums = FastHarmonicSums(n);
+    const char separator = GetDecimalSeparator();
+    const exact::Stored left = exact::FromDouble(sums.left);
+    const exact::Stored right = exact::FromDouble(sums.right);
     EditZleva->setText(QString::fromStdString(FormatGeneral(sums.left)));
+    explainResult(EditZleva,
+                  exact::Explain(left, exact::Target::Value(right, "součtu zprava")), separator);
     EditZprava->setText(QString::fromStdString(FormatGeneral(sums.right)));
+    explainResult(EditZprava,
+                  exact::Explain(right, exact::Target::Value(left, "součtu zleva")), separator);
+}
+
+void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanation,
+                           char separator) {
+    platform::ExplainedField::of(field)->explain(explanation, separator);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -16,32 +16,42 @@ ext::Extended EulerTerm(ext::Extended n) {
 
 namespace {
 
-// Fills the term rows of a table: for each row the text of n and of the
-// term stored as a double, then the next n from `next`.
+// The term rows of a table: for each row n and the term stored as a double,
+// then the next n from `next`.
 template <class Next>
-Table fillTable(int rows, double n, Next next) {
-    Table table;
-    table.reserve(rows);
-    table.push_back({"n", "e"});
+LimitRows computeRows(int rows, double n, Next next) {
+    LimitRows values;
+    values.reserve(rows - 1);
     for (int row = 1; row < rows; ++row) {
-        const double v = ext::toDouble(EulerTerm(n));
-        table.push_back({FormatGeneral(n), FormatGeneral(v)});
+        values.push_back({n, ext::toDouble(EulerTerm(n))});
         n = next(n);
     }
-    return table;
+    return values;
 }
 
 }  // namespace
 
-Table LimitTable1() {
+LimitRows LimitValues1() {
     // 1000*n is formed exactly in extended, then rounded to double.
-    return fillTable(kTable1Rows, 10.0,
-                     [](double n) { return ext::toDouble(ext::mul(1000, n)); });
+    return computeRows(kTable1Rows, 10.0,
+                       [](double n) { return ext::toDouble(ext::mul(1000, n)); });
 }
 
-Table LimitTable2() {
-    return fillTable(kTable2Rows, 1e16,
-                     [](double n) { return ext::toDouble(ext::add(n, 30000000000000000LL)); });
+LimitRows LimitValues2() {
+    return computeRows(kTable2Rows, 1e16,
+                       [](double n) { return ext::toDouble(ext::add(n, 30000000000000000LL)); });
 }
+
+Table LimitTableTexts(const LimitRows& rows) {
+    Table table;
+    table.reserve(rows.size() + 1);
+    table.push_back({"n", "e"});
+    for (const LimitRow& row : rows) table.push_back({FormatGeneral(row.n), FormatGeneral(row.value)});
+    return table;
+}
+
+Table LimitTable1() { return LimitTableTexts(LimitValues1()); }
+
+Table LimitTable2() { return LimitTableTexts(LimitValues2()); }
 
 }  // namespace eulerlim

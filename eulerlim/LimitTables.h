@@ -21,9 +21,26 @@ using Table = std::vector<TableRow>;
 inline constexpr int kTable1Rows = 15;   // header and n = 10, 10^4, ... about 10^40
 inline constexpr int kTable2Rows = 800;  // header and n = 10^16 + (r-1)*3*10^16
 
+// The values behind one term row: n and the term stored as a double. The
+// cell texts are made from exactly these doubles.
+struct LimitRow {
+    double n;
+    double value;
+};
+// The term rows of a table, in order: element i is grid row i + 1.
+using LimitRows = std::vector<LimitRow>;
+
 // Table 1: n from 10, each n the double nearest 1000 times the one before.
-Table LimitTable1();
+LimitRows LimitValues1();
 // Table 2: n from 10^16 in steps of 3*10^16.
+LimitRows LimitValues2();
+
+// The cell texts of a table: the headers "n" and "e", then for each row
+// FormatGeneral of n and of the value.
+Table LimitTableTexts(const LimitRows& rows);
+
+// The texts of table 1 and table 2.
+Table LimitTable1();
 Table LimitTable2();
 
 }  // namespace eulerlim

@@ -9,7 +9,10 @@
 #include "eulerlim/Graph2d.h"
 #include "eulerlim/LimitTables.h"
 #include "eulerlim/Real48.h"
+#include "common/ExactValue.h"
+#include "common/NumberText.h"
 #include "platform/ErrorHandler.h"
+#include "platform/ExactValueView.h"
 
 namespace eulerlim {
 
@@ -35,11 +38,21 @@ platform::StringGrid* makeGrid(QWidget* parent, const char* name, QRect geometry
     return grid;
 }
 
-void fillGrid(platform::StringGrid* grid, const Table& table) {
+// Writes the table's texts and gives each value cell the double behind it:
+// n as the running double holds it, and the term against its limit e.
+void fillGrid(platform::StringGrid* grid, const LimitRows& rows) {
+    const Table table = LimitTableTexts(rows);
     for (int row = 0; row < static_cast<int>(table.size()); ++row) {
         for (int col = 0; col < 2; ++col) {
             grid->setCell(col, row, QString::fromStdString(table[row][col]));
         }
+    }
+    auto* explained = platform::ExplainedGrid::of(grid);
+    const char separator = GetDecimalSeparator();
+    for (int row = 1; row < static_cast<int>(table.size()); ++row) {
+        const LimitRow& values = rows[row - 1];
+        explained->explain(0, row, exact::FromDouble(values.n), exact::Target::None(), separator);
+        explained->explain(1, row, exact::FromDouble(values.value), exact::Target::E(), separator);
     }
 }
 
@@ -95,8 +108,8 @@ void TForm1::focusWindowChanged(QWindow* now) {
 }
 
 void TForm1::FormActivate() {
-    fillGrid(StringGrid1, LimitTable1());
-    fillGrid(StringGrid2, LimitTable2());
+    fillGrid(StringGrid1, LimitValues1());
+    fillGrid(StringGrid2, LimitValues2());
 }
 
 void TForm1::Button1Click() {

@@ -12,6 +12,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
+#include "platform/ExactValueView.h"
 #include "quadsum/FormulaPictures.h"
 #include "quadsum/SeriesSums.h"
 
@@ -199,16 +200,41 @@ void TForm1::describeForScreenReaders() {
     }
 }
 
+namespace {
+
+// What each result approaches: the sums their limits (series 1 and Machin's
+// series 4 sum to pi/4, series 2 to pi^2/12, series 3 to pi^3/32), the
+// estimates and the constant pi itself.
+exact::Target TargetOf(Field field) {
+    switch (field) {
+    case Field::Edit1:
+    case Field::Edit4: return exact::Target::PiOver4();
+    case Field::Edit2: return exact::Target::PiSquaredOver12();
+    case Field::Edit3: return exact::Target::PiCubedOver32();
+    default: return exact::Target::Pi();
+    }
+}
+
+}  // namespace
+
 std::array<QLineEdit*, 9> TForm1::resultFields() const {
     return {Edit1, EditS1, Edit2, EditS2, Edit3, EditS3, Edit4, EditS4, EditPi};
+}
+
+void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanation) {
+    // The texts use "." whatever the locale, and so does their explanation.
+    platform::ExplainedField::of(field)->explain(explanation, '.');
 }
 
 void TForm1::Sumy() {
     const platform::BusyCursor busy;
     const int32_t k = ReadK(EditK->text().toStdString());
     const auto fields = resultFields();
-    ComputeSeriesTexts(k, [&fields](Field field, const std::string& text) {
-        fields[static_cast<int>(field)]->setText(QString::fromStdString(text));
+    ComputeSeriesResults(k, [this, &fields](Field field, ext::Extended value,
+                                            const std::string& text) {
+        QLineEdit* edit = fields[static_cast<int>(field)];
+        edit->setText(QString::fromStdString(text));
+        explainResult(edit, exact::Explain(exact::FromExtended(value), TargetOf(field)));
     });
 }
 

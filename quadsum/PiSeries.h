@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "common/ExactValue.h"
 #include "platform/TransparentImage.h"
 
 namespace quadsum {
@@ -61,6 +62,10 @@ private:
 
     // The result fields in the order in which Sumy fills them.
     std::array<QLineEdit*, 9> resultFields() const;
+
+    // Gives a result field the exact value behind the text just written: its
+    // tooltip, its menu entry and its accessible description.
+    void explainResult(QLineEdit* field, const exact::Explanation& explanation);
 };
 
 }  // namespace quadsum

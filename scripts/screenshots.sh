@@ -4,7 +4,9 @@
 # clicks and saves screenshots as PNG files in docs/:
 #   eulerlim: at start, and after "Graf" (the main window, the plot window,
 #             and the screen with both);
-#   quadsum:  after "Výpočet" with k = 10;
+#   quadsum:  after "Výpočet" with k = 10; then the exact value behind EditS3:
+#             its tooltip (the screen around it) and its panel, opened from
+#             the field's context menu;
 #   divergo:  after both commands.
 # A program that has not been built is skipped.
 #
@@ -172,6 +174,21 @@ elif [[ -x $build/quadsum/quadsum ]]; then
     click "$form" 372 24  # "Výpočet"
     sleep 1
     shot "$form" quadsum
+    # Hovering over EditS3 shows its tooltip after the usual delay.
+    xdotool mousemove --window "$form" "$((600 * scale))" "$((218 * scale))"
+    sleep 2
+    screen quadsum-tooltip 0 110 1000 440
+    # The context menu's last entry, "Přesná hodnota…", opens the panel.
+    xdotool mousemove --window "$form" "$((600 * scale))" "$((218 * scale))" click 3
+    sleep 1
+    xdotool key Up Return
+    sleep 1
+    panel=$(xdotool search --onlyvisible --name "Přesná hodnota" | head -n 1)
+    if [[ -n $panel ]]; then
+        shot "$panel" quadsum-panel
+    else
+        echo "screenshots: the panel did not open" >&2
+    fi
     stop
 else
     echo "screenshots: quadsum not built, skipped"

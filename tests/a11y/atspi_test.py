@@ -13,7 +13,9 @@ Checked:
     windows are frames with different names; "Graf", pressed through its
     action, leaves the plot described;
   - quadsum and divergo: after a command, pressed through the button's
-    action, each result field can be found by its name and read.
+    action, each result field can be found by its name and read, and its
+    description gives the exact value behind the text (its first 25 digits)
+    and its error against the target in units of the last place.
 
 Run by scripts/test-a11y.sh, which provides the display and the buses.
 Usage: atspi_test.py BUILD_DIR
@@ -46,6 +48,32 @@ QUADSUM_K10 = {
 DIVERGO_N1000000 = {
     "součet zleva": "14.3927267228648",
     "součet zprava": "14.3927267228658",
+}
+
+# The descriptions of the result fields after those runs (empty before): the
+# exact stored value, cut after 25 digits, and the error in ulps.
+QUADSUM_K10_DESCRIPTIONS = {
+    "součet řady 1":
+        "přesná hodnota 0.8080789523513981718319185…, chyba proti π/4 4.18E17 ulp",
+    "odhad π z řady 1":
+        "přesná hodnota 3.232315809405592687327674…, chyba proti π 4.18E17 ulp",
+    "součet řady 2":
+        "přesná hodnota 0.8179621756109851348761838…, chyba proti π²/12 -8.31E16 ulp",
+    "odhad π z řady 2":
+        "přesná hodnota 3.132977195469482126644750…, chyba proti π -3.97E16 ulp",
+    "součet řady 3":
+        "přesná hodnota 0.9688845559956062448688299…, chyba proti π³/32 -1.14E15 ulp",
+    "odhad π z řady 3":
+        "přesná hodnota 3.141526087929506061164480…, chyba proti π -3.07E14 ulp",
+    "součet řady 4":
+        "přesná hodnota 0.7853981633974479242485400…, chyba proti π/4 -7110 ulp",
+    "odhad π z řady 4":
+        "přesná hodnota 3.141592653589791696994160…, chyba proti π -7110 ulp",
+    "π": "přesná hodnota 3.141592653589793238512808…, chyba proti π 0.231 ulp",
+}
+DIVERGO_N1000000_DESCRIPTIONS = {
+    "součet zleva": "přesná hodnota 14.39272672286478105263540…, rozdíl proti součtu zprava -549 ulp",
+    "součet zprava": "přesná hodnota 14.39272672286575627254023…, rozdíl proti součtu zleva 549 ulp",
 }
 
 failures = []
@@ -240,7 +268,7 @@ def read_by_name(app, names):
     return fields
 
 
-def check_results(program, button_name, expected, initial):
+def check_results(program, button_name, expected, initial, descriptions):
     check_names(program)
     fields = read_by_name(program.app, expected)
     check(sorted(fields) == sorted(expected),
@@ -250,12 +278,21 @@ def check_results(program, button_name, expected, initial):
         return
     first = next(iter(expected))
     check(text_of(fields[first]) == initial, "%s: %r before the command" % (program.name, first))
+    for name in descriptions:
+        check(fields[name].description == "",
+              "%s: %r described before the command: %r" % (program.name, name, fields[name].description))
     press(buttons[0])
     wait_for(lambda: text_of(fields[first]) != initial, program.name + " results")
     for name, want in expected.items():
         got = text_of(fields[name]) if name in fields else None
         check(got == want, "%s: %r reads %r, not %r" % (program.name, name, got, want))
-    print("%s: %d results read by name" % (program.name, len(expected)))
+    for name, want in descriptions.items():
+        # The description follows the text; give the events a moment.
+        wait_for(lambda: fields[name].description != "", "%s: description of %r" % (program.name, name))
+        got = fields[name].description
+        check(got == want, "%s: %r is described as %r, not %r" % (program.name, name, got, want))
+    print("%s: %d results read by name, %d descriptions" % (program.name, len(expected),
+                                                           len(descriptions)))
 
 
 def main():
@@ -264,12 +301,14 @@ def main():
     check_eulerlim(build, COMMA_LOCALE, ",")
 
     with Program(build, "quadsum") as program:
-        check_results(program, "Výpočet", QUADSUM_K10, "???")
+        check_results(program, "Výpočet", QUADSUM_K10, "???", QUADSUM_K10_DESCRIPTIONS)
     with Program(build, "divergo") as program:
-        check_results(program, "Je sčítání komutativní?", DIVERGO_N1000000, "EditZleva")
+        check_results(program, "Je sčítání komutativní?", DIVERGO_N1000000, "EditZleva",
+                      DIVERGO_N1000000_DESCRIPTIONS)
     with Program(build, "divergo", COMMA_LOCALE) as program:
         check_results(program, "Je sčítání komutativní?",
-                      {k: v.replace(".", ",") for k, v in DIVERGO_N1000000.items()}, "EditZleva")
+                      {k: v.replace(".", ",") for k, v in DIVERGO_N1000000.items()}, "EditZleva",
+                      {k: v.replace(".", ",") for k, v in DIVERGO_N1000000_DESCRIPTIONS.items()})
 
     if failures:
         print("%d accessibility check(s) failed" % len(failures))

@@ -437,6 +437,53 @@ private slots:
         QCOMPARE(errors.size(), size_t{0});
     }
 
+    // The exact values behind the results: the two N-term sums, each with its
+    // difference from the other in units of the last place (2^-49 here), under
+    // either separator; the single-precision sum and the count of the run.
+    void explainsTheExactValuesBehindTheSums() {
+        QVERIFY(form->EditZleva->toolTip().isEmpty());
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QCOMPARE(form->EditZleva->text(), QStringLiteral("14.3927267228648"));
+        // The doubles nearest 14.392726722864781 and 14.392726722865756,
+        // written out; they lie 549 units of 2^-49 apart.
+        const QString left = form->EditZleva->toolTip();
+        QVERIFY2(left.contains(QStringLiteral(
+                     "Přesná hodnota: 14.3927267228647810526354078319855034351348876953125\n")),
+                 qPrintable(left));
+        QVERIFY2(left.contains(QStringLiteral(
+                     "Rozdíl proti součtu zprava: -9.75E-13, tj. -549 jednotek v posledním místě (ulp)")),
+                 qPrintable(left));
+        QCOMPARE(form->EditZleva->accessibleDescription(),
+                 QStringLiteral("přesná hodnota 14.39272672286478105263540…, rozdíl proti součtu zprava -549 ulp"));
+        QVERIFY(form->EditZprava->toolTip().contains(QStringLiteral(
+            "Přesná hodnota: 14.392726722865756272540238569490611553192138671875\n")));
+        QCOMPARE(form->EditZprava->accessibleDescription(),
+                 QStringLiteral("přesná hodnota 14.39272672286575627254023…, rozdíl proti součtu zleva 549 ulp"));
+
+        useSeparator(',');
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QCOMPARE(form->EditZleva->text(), QStringLiteral("14,3927267228648"));
+        QVERIFY(form->EditZleva->toolTip().contains(QStringLiteral(
+            "Přesná hodnota: 14,3927267228647810526354078319855034351348876953125\n")));
+        useSeparator('.');
+
+        // Typed into: no explanation left.
+        form->EditZprava->setFocus();
+        QTest::keyClicks(form->EditZprava, "0");
+        QVERIFY(form->EditZprava->toolTip().isEmpty());
+        QVERIFY(form->EditZprava->accessibleDescription().isEmpty());
+        QVERIFY(!form->EditZleva->toolTip().isEmpty());
+
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->EditSoucet->text(), QStringLiteral("15.40368271"));
+        QVERIFY2(form->EditSoucet->toolTip().contains(QStringLiteral(
+                     "Uloženo jako 32bitová jednoduchá přesnost (single)\n")),
+                 qPrintable(form->EditSoucet->toolTip()));
+        QVERIFY(form->EditSoucet->toolTip().contains(
+            QStringLiteral("Přesná hodnota: 15.403682708740234375\n")));
+        QCOMPARE(form->EditSecteno->accessibleDescription(), QStringLiteral("přesná hodnota 2097152"));
+    }
+
     // A click on Button1 handled at the first report runs a whole second run
     // inside the first; the first then goes on from term 20000 and ends with
     // the same texts.

@@ -51,6 +51,29 @@ TEST(EulerTerm, IsExactlyOneOnceTheIncrementVanishes) {
     EXPECT_EQ(EulerTerm(1), ext::Extended(2));
 }
 
+// The doubles behind the cells: n as the running double holds it (beyond
+// 10^22 no longer the power of ten its text shows) and the stored term.
+TEST(LimitValues, HoldTheDoublesTheTextsAreMadeFrom) {
+    const eulerlim::LimitRows one = eulerlim::LimitValues1();
+    const eulerlim::LimitRows two = eulerlim::LimitValues2();
+    ASSERT_EQ(one.size(), 14u);
+    ASSERT_EQ(two.size(), 799u);
+    const struct { const eulerlim::LimitRows& rows; int row; double n; double value; } cases[] = {
+        {one, 1, 10, 2.5937424601},
+        {one, 8, 1e22, 1},
+        {one, 9, 10000000000000000905969664.0, 1},
+        {one, 10, 10000000000000001782142992384.0, 1},
+        {two, 1, 1e16, 2.717288214505591},
+        {two, 615, 1.843e19, 7.3756542037927},
+        {two, 799, 2.395e19, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rows[c.row - 1].n, c.n) << "row " << c.row;
+        EXPECT_EQ(c.rows[c.row - 1].value, c.value) << "row " << c.row;
+    }
+    EXPECT_EQ(eulerlim::LimitTableTexts(two), eulerlim::LimitTable2());
+}
+
 class LimitTables : public ::testing::TestWithParam<char> {
 protected:
     void SetUp() override { SetDecimalSeparator(GetParam()); }

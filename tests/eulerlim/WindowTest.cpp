@@ -4,6 +4,11 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,6 +21,7 @@
 #include "eulerlim/EulerProgram.h"
 #include "eulerlim/FormulaPicture.h"
 #include "platform/Application.h"
+#include "platform/ExactValueView.h"
 
 using eulerlim::EulerProgram;
 
@@ -144,6 +150,67 @@ private slots:
         platform::Application::readDecimalSeparator();
         activatePlotThenMain();
         checkTables('.');
+    }
+
+    // Every value cell opens to the double behind its text: n as the running
+    // double holds it, the term against e. On hover, from the keyboard's
+    // context menu for the current cell, and not once its text is changed.
+    void cellsExplainTheDoublesBehindTheirTexts() {
+        auto* g1 = form().StringGrid1;
+        auto* g2 = form().StringGrid2;
+        auto* explained2 = platform::ExplainedGrid::of(g2);
+        const platform::ExplanationTexts* sawtooth = explained2->textsOf(1, 615);
+        QVERIFY(sawtooth);
+        QVERIFY2(sawtooth->text.contains(QStringLiteral(
+                     "Přesná hodnota: 7.37565420379269998107929495745338499546051025390625\n")),
+                 qPrintable(sawtooth->text));
+        QVERIFY(sawtooth->text.contains(QStringLiteral(
+            "Chyba proti e: 4.66, tj. 5.24E15 jednotek v posledním místě (ulp)")));
+        const platform::ExplanationTexts* n9 = platform::ExplainedGrid::of(g1)->textsOf(0, 9);
+        QVERIFY(n9 && n9->text.contains(QStringLiteral("Přesná hodnota: 10000000000000000905969664\n")));
+        QVERIFY(!explained2->textsOf(0, 0) && !explained2->textsOf(1, 0));
+
+        // Hovering over the first value of table 2.
+        g2->setTopRow(1);
+        const QRect cell = g2->visualRect(g2->model()->index(0, 1));
+        QHelpEvent hover(QEvent::ToolTip, cell.center(), g2->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(g2->viewport(), &hover);
+        QVERIFY2(QToolTip::text().contains(QStringLiteral(
+                     "Přesná hodnota: 2.71728821450559099304200572078116238117218017578125\n")),
+                 qPrintable(QToolTip::text()));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Chyba proti e: -0.000994, tj. -2.24E12")));
+        QToolTip::hideText();
+
+        // The Menu key on the current cell: "Kopírovat" and the entry.
+        g2->setFocus();
+        g2->selectCell(1, 615);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(g2, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* entry = menu->findChild<QAction*>(QStringLiteral("ExactValueAction"));
+        QVERIFY(entry && entry->isEnabled());
+        QCOMPARE(entry->text(), QStringLiteral("Přesná hodnota…"));
+        entry->trigger();
+        menu->close();
+        auto* panel = form().findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible());
+        QVERIFY(panel->findChild<QPlainTextEdit*>()->toPlainText().contains(
+            QStringLiteral("7.37565420379269998107929495745338499546051025390625")));
+        panel->reject();
+
+        // A cell whose text is no longer the one written explains nothing.
+        g2->setCell(1, 615, QStringLiteral("x"));
+        QVERIFY(!explained2->textsOf(1, 615));
+        QApplication::sendEvent(g2, &menuKey);
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("ExactValueAction"))->isEnabled());
+        menu->close();
+        activatePlotThenMain();
+        QVERIFY(explained2->textsOf(1, 615));
+        g2->selectCell(1, 1);
+        g2->setTopRow(1);
     }
 
     void comingBackFromThePlotWindowRefillsTheTables() {

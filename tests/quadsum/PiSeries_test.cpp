@@ -4,6 +4,12 @@
 // application's default handler and recorded instead of shown in a box.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QPalette>
 #include <QSignalSpy>
@@ -289,6 +295,100 @@ private slots:
         QCOMPARE(form->EditPi->text(), QStringLiteral("???typed"));
         run("10");
         QCOMPARE(form->EditPi->text(), kPi);
+    }
+
+    // The open context menu with the exact-value entry, and that entry.
+    static QAction* exactValueEntry() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->objectName() != QStringLiteral("ExactValueMenu")) return nullptr;
+        return menu->findChild<QAction*>(QStringLiteral("ExactValueAction"));
+    }
+
+    static void closeMenus() {
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+
+    // k = 424: EditS3 holds the cube root of 32 times the sum of series 3.
+    // Its tooltip, its panel (reached from the keyboard's context menu)
+    // and its accessible description show the exact value of the stored
+    // result and its error against pi.
+    void explainsTheExactValueBehindAResult() {
+        QVERIFY(form->EditS3->toolTip().isEmpty());
+        run("424");
+        QCOMPARE(form->EditS3->text(), QStringLiteral("3.14159265270364210"));
+        // C90F DAA1 2DD3 6A5F * 2^-62 = 3.14159265270364209516294751178833166704862378537654876708984375
+        // (63 digits, the first 60 shown), 8.86E-10 = 4.09E9 units of 2^-62 below pi.
+        const QString exactValue = QStringLiteral(
+            "3.14159265270364209516294751178833166704862378537654876708984");
+        const QString tip = form->EditS3->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("Mantisa (64 bitů, včetně úvodního bitu): C90F DAA1 2DD3 6A5F hex")),
+                 qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Přesná hodnota: ") + exactValue), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Chyba proti π: -8.86E-10, tj. -4.09E9 jednotek v posledním místě (ulp)")),
+                 qPrintable(tip));
+        QCOMPARE(form->EditS3->accessibleDescription(),
+                 QStringLiteral("přesná hodnota 3.141592652703642095162947…, chyba proti π -4.09E9 ulp"));
+        // Edit3 is the sum of series 3, compared with its limit pi^3/32.
+        QVERIFY2(form->Edit3->toolTip().contains(QStringLiteral("Chyba proti π³/32: ")),
+                 qPrintable(form->Edit3->toolTip()));
+
+        // The Menu key: the standard entries of the field and one more.
+        form->EditS3->setFocus();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(form->EditS3, &menuKey);
+        QAction* entry = exactValueEntry();
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("Přesná hodnota…"));
+        QVERIFY(entry->isEnabled());
+        const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu->actions().size() > 5);  // undo, redo, cut, copy, paste, ...
+        entry->trigger();
+        closeMenus();
+
+        auto* panel = form->findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible() && !panel->isModal());
+        auto* text = panel->findChild<QPlainTextEdit*>(QStringLiteral("ExactValueText"));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Přesná hodnota: ") + exactValue));
+        QVERIFY(text->toPlainText().contains(QStringLiteral("-4.09E9 jednotek v posledním místě (ulp)")));
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        panel->findChild<QPushButton*>(QStringLiteral("ExactValueCopy"))->click();
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(exactValue + QStringLiteral("375\n")),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+        QTest::keyClick(text, Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+
+        // Shift+F10 opens the same menu.
+        QTest::keyClick(form->EditS3, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(exactValueEntry());
+        closeMenus();
+    }
+
+    // A result the user typed into is no longer the program's: no tooltip,
+    // the entry disabled, the description as before; the next run explains
+    // it again.
+    void typedResultOffersNoExplanation() {
+        run("10");
+        const QString plainDescription = QString();
+        QVERIFY(!form->EditS1->toolTip().isEmpty());
+        form->EditS1->setFocus();
+        QTest::keyClick(form->EditS1, Qt::Key_End);
+        QTest::keyClicks(form->EditS1, "1");
+        QVERIFY(form->EditS1->toolTip().isEmpty());
+        QCOMPARE(form->EditS1->accessibleDescription(), plainDescription);
+        QContextMenuEvent rightButton(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                      form->EditS1->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(form->EditS1, &rightButton);
+        QVERIFY(exactValueEntry());
+        QVERIFY(!exactValueEntry()->isEnabled());
+        closeMenus();
+        // Typing the same text back does not make it the program's again.
+        QTest::keyClick(form->EditS1, Qt::Key_Backspace);
+        QCOMPARE(form->EditS1->text(), kK10[1]);
+        QVERIFY(form->EditS1->toolTip().isEmpty());
+
+        run("10");
+        QVERIFY(form->EditS1->toolTip().contains(QStringLiteral("Chyba proti π: ")));
+        QVERIFY(!form->EditS1->accessibleDescription().isEmpty());
     }
 
     void enterPressesTheFocusedButton() {

@@ -11,6 +11,7 @@
 
 #include "common/Exceptions.h"
 #include "common/Extended.h"
+#include "common/NumberText.h"
 #include "quadsum/ReferenceSums.h"
 #include "quadsum/SeriesSums.h"
 
@@ -166,6 +167,38 @@ TEST(ComputeSeriesTexts, RaisesTheErrorClassesOfTheFloatingPointEnvironment) {
     const auto ignore = [](Field, const std::string&) {};
     EXPECT_THROW(quadsum::ComputeSeriesTexts(0, ignore), EZeroDivide);
     EXPECT_THROW(quadsum::ComputeSeriesTexts(1038, ignore), EOverflow);
+}
+
+// The values handed beside the texts are the ones the texts were made from:
+// the plain loop's sums, in the fields the texts go to, and nothing after an
+// error.
+TEST(ComputeSeriesResults, HandsEachTextWithTheValueBehindIt) {
+    for (const int32_t k : {10, 1038}) {
+        SCOPED_TRACE(k);
+        std::vector<std::pair<Field, ext::Extended>> values;
+        try {
+            quadsum::ComputeSeriesResults(k, [&values](Field field, ext::Extended value,
+                                                       const std::string& text) {
+                EXPECT_EQ(text, FormatFixed(value, 18, 17));
+                values.emplace_back(field, value);
+            });
+        } catch (const EOverflow&) {
+        }
+        ASSERT_EQ(values.size(), k == 10 ? 9u : 6u);
+        const auto bits = [](ext::Extended x) {
+            return std::make_pair(x.signAndExponent(), x.significand());
+        };
+        EXPECT_EQ(values[0].first, Field::Edit1);
+        EXPECT_EQ(bits(values[0].second), bits(quadsum::Series1Sum(k)));
+        EXPECT_EQ(values[2].first, Field::Edit2);
+        EXPECT_EQ(bits(values[2].second), bits(quadsum::Series2Sum(k)));
+        EXPECT_EQ(values[5].first, Field::EditS3);
+        if (k == 10) {
+            EXPECT_EQ(bits(values[6].second), bits(quadsum::Series4Sum(k)));
+            EXPECT_EQ(values[8].first, Field::EditPi);
+            EXPECT_EQ(bits(values[8].second), bits(ext::kPi));
+        }
+    }
 }
 
 TEST(ReadK, TakesTheLenientValueAndIgnoresTheErrorPosition) {

@@ -1,0 +1,125 @@
+#pragma once
+// The exact binary value behind a result's text, as the windows offer it:
+// a tooltip on hover, the entry "Přesná hodnota…" in the context menu (right
+// button, the Menu key, Shift+F10) that opens a small panel with the same
+// text to select and copy, and a short form in the field's accessible
+// description. Once the text is no longer the one the program wrote (the user
+// typed into the field), the field offers no explanation.
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include "common/ExactValue.h"
+
+class QDialog;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+
+namespace platform {
+
+class StringGrid;
+
+// The three renderings of one explanation.
+struct ExplanationTexts {
+    QString text;       // tooltip and panel: the fields, the first 60 digits, ...
+    QString full;       // every digit, for copying
+    QString shortText;  // the accessible description
+};
+
+ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator);
+
+// The tooltip of an explanation: its text, preformatted.
+QString ExplanationToolTip(const ExplanationTexts& texts);
+
+// The caption of the context-menu entry.
+QString ExactValueMenuText();
+
+// One result field. Attach it once; the window calls explain() right after
+// each setText() of a result.
+class ExplainedField : public QObject {
+    Q_OBJECT
+public:
+    // The helper of `field`, made on the first call (a child of the field).
+    static ExplainedField* of(QLineEdit* field);
+
+    // The field's current text was written by the program from this value.
+    void explain(const exact::Explanation& e, char separator);
+    // The program wrote a text that has no value behind it.
+    void withdraw();
+
+    // True while the field's text is the one the program wrote with an
+    // explanation.
+    bool isExplained() const;
+    const ExplanationTexts& texts() const { return texts_; }
+
+    // Opens the panel for this field (what the menu entry does).
+    void openPanel();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ExplainedField(QLineEdit* field);
+    void showMenu(const QPoint& globalPos);
+    void textChanged(const QString& text);
+
+    QLineEdit* field_;
+    QString written_;
+    bool explained_ = false;
+    QString plainDescription_;  // the description without an explanation
+    ExplanationTexts texts_;
+};
+
+// The cells of a grid, each explained as it is written.
+class ExplainedGrid : public QObject {
+    Q_OBJECT
+public:
+    static ExplainedGrid* of(StringGrid* grid);
+
+    // Cell [col, row] was written by the program from this value. The texts
+    // are made when they are first asked for: a table of 800 rows is
+    // rewritten on every activation of its window.
+    void explain(int col, int row, const exact::Stored& value, const exact::Target& target,
+                 char separator);
+
+    // The explanation of a cell while its text is the one written; nullptr
+    // otherwise.
+    const ExplanationTexts* textsOf(int col, int row) const;
+    void openPanel(int col, int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ExplainedGrid(StringGrid* grid);
+    struct Cell {
+        QString written;
+        exact::Stored value;
+        exact::Target target;
+        char separator;
+        std::optional<ExplanationTexts> texts;  // made on first use
+    };
+    static quint64 key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
+
+    StringGrid* grid_;
+    mutable QHash<quint64, Cell> cells_;
+};
+
+// The small non-modal window with the explanation: selectable text, a copy
+// button (it copies every digit), closed with Escape. One per window; it
+// shows the explanation last asked for.
+class ExactValuePanel {
+public:
+    // Shows `texts` in the panel of `source`'s window, titled after `what`.
+    static QDialog* show(QWidget* source, const QString& what, const ExplanationTexts& texts);
+    // The panel of `window`, if one is open or was opened.
+    static QDialog* of(QWidget* window);
+};
+
+}  // namespace platform
