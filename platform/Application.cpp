@@ -8,6 +8,7 @@
 #include "common/Extended.h"
 #include "common/NumberText.h"
 #include "platform/Accessibility.h"
+#include "platform/BundledFonts.h"
 #include "platform/Desktop.h"
 
 namespace platform {
@@ -39,6 +40,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(applicationTitle(applicationFilePath()));
     installEventFilter(new EnterPressesFocusedButton(this));
     installAccessibility();
+    // The fonts of the pictures, before the first window draws one.
+    fonts::load();
 }
 
 void Application::setSeparatorSource(std::function<char()> source) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/BundledFonts.h"
+
 namespace platform {
 
 namespace {
@@ -25,15 +27,9 @@ int64_t sign(int64_t v) { return (v > 0) - (v < 0); }
 BitmapCanvas::BitmapCanvas(QImage* bitmap) : bitmap_(bitmap), font_(defaultFont()) {}
 
 QFont BitmapCanvas::defaultFont() {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    // The labels are part of the bitmap, so their glyphs must not depend on
-    // the screen: Qt drops hinting when the screen is scaled unless a font
-    // asks for it. Slight (vertical) hinting is the desktop's unscaled
-    // default here, so the unscaled labels stay as they were.
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    return font;
+    // The labels are pixels of the bitmap: drawn in the program's own
+    // sans-serif, the same on every machine and at every screen scale.
+    return fonts::sans(11);
 }
 
 void BitmapCanvas::moveTo(int x, int y) { pen_ = QPoint(x, y); }

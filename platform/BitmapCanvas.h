@@ -27,7 +27,8 @@ public:
     // place (the canvas reads its size at every operation).
     explicit BitmapCanvas(QImage* bitmap);
 
-    // The canvas font: the platform's sans-serif, 11 pixels high.
+    // The canvas font: the program's own sans-serif (platform/BundledFonts.h),
+    // 11 pixels high.
     static QFont defaultFont();
 
     void setPenColor(const QColor& color) { penColor_ = color; }

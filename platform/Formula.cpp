@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/BundledFonts.h"
+
 namespace platform::formula {
 
 namespace {
@@ -279,23 +281,14 @@ private:
     qreal axis_, half_ = 0, parenWidth_ = 0, stroke_ = 0;
 };
 
-QFont serifFont(int pixelSize, bool italic) {
-    QFont font;
-    font.setFamilies({"Times New Roman", "Nimbus Roman", "Liberation Serif", "DejaVu Serif"});
-    font.setStyleHint(QFont::Serif);
-    font.setPixelSize(pixelSize);
-    font.setItalic(italic);
-    return font;
-}
-
 }  // namespace
 
 Style Style::serif(int pixelSize, int scriptPixelSize) {
     Style style;
-    style.upright = serifFont(pixelSize, false);
-    style.italic = serifFont(pixelSize, true);
-    style.scriptUpright = serifFont(scriptPixelSize, false);
-    style.scriptItalic = serifFont(scriptPixelSize, true);
+    style.upright = fonts::serif(pixelSize);
+    style.italic = fonts::serif(pixelSize, true);
+    style.scriptUpright = fonts::serif(scriptPixelSize);
+    style.scriptItalic = fonts::serif(scriptPixelSize, true);
     // The middle of the minus sign: where fraction bars and the centres of
     // tall delimiters belong.
     const QRectF minus = QFontMetricsF(style.upright).tightBoundingRect(QStringLiteral("\u2212"));

@@ -41,7 +41,8 @@ struct Style {
     qreal axis = 0;      // height of the fraction bars and of the minus sign's middle
     qreal rule = 1;      // thickness of fraction bars and radical lines
 
-    // Serif fonts of the given pixel sizes, and the axis of the main size.
+    // The bundled serif face (platform/BundledFonts.h) at the given pixel
+    // sizes, and the axis of the main size.
     static Style serif(int pixelSize, int scriptPixelSize);
 };
 

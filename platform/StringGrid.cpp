@@ -14,6 +14,14 @@ namespace platform {
 namespace {
 constexpr int kLine = 1;  // grid line after every column and row
 
+// The light grid line between scrolling cells: a quarter of the way from the
+// ground to the text (silver on white), so that it shows on any palette.
+QColor lightLine(const QPalette& pal) {
+    const QColor g = pal.color(QPalette::Base), t = pal.color(QPalette::Text);
+    const auto mix = [](int a, int b) { return (a * 192 + b * 63) / 255; };
+    return QColor(mix(g.red(), t.red()), mix(g.green(), t.green()), mix(g.blue(), t.blue()));
+}
+
 // The header row: the grid's row 0, painted like the fixed cells.
 class HeaderRow : public QHeaderView {
 public:
@@ -28,13 +36,12 @@ protected:
 
     void paintEvent(QPaintEvent* event) override {
         QHeaderView::paintEvent(event);
-        // Beyond the last column the grid shows its white ground, not an
-        // empty header.
+        // Beyond the last column the grid shows its ground, not an empty header.
         const int end = length() - offset();
         if (end < viewport()->width()) {
             QPainter painter(viewport());
             painter.fillRect(QRect(end, 0, viewport()->width() - end, viewport()->height()),
-                             Qt::white);
+                             palette().color(QPalette::Base));
         }
     }
 };
@@ -106,18 +113,15 @@ void StringGridDelegate::paintCell(QPainter* painter, const QRect& full, const Q
                                    const QPalette& pal, bool fixed, bool highlighted,
                                    bool focusFrame) {
     const QRect rect = full.adjusted(0, 0, -kLine, -kLine);
-    QColor background = fixed ? pal.color(QPalette::Button) : QColor(Qt::white);
-    QColor text = pal.color(QPalette::WindowText);
-    if (highlighted) {
-        background = pal.color(QPalette::Highlight);
-        text = pal.color(QPalette::HighlightedText);
-    }
+    using P = QPalette;
+    const QColor background = pal.color(highlighted ? P::Highlight : fixed ? P::Button : P::Base);
+    const QColor ink = pal.color(highlighted ? P::HighlightedText : fixed ? P::ButtonText : P::Text);
     painter->save();
     painter->fillRect(rect, background);
-    painter->setPen(fixed ? pal.color(QPalette::Dark) : QColor(0xc0, 0xc0, 0xc0));
+    painter->setPen(fixed ? pal.color(QPalette::Dark) : lightLine(pal));
     painter->drawLine(rect.right() + 1, rect.top(), rect.right() + 1, rect.bottom() + 1);
     painter->drawLine(rect.left(), rect.bottom() + 1, rect.right() + 1, rect.bottom() + 1);
-    painter->setPen(text);
+    painter->setPen(ink);
     painter->setClipRect(rect);
     // A text wider than its cell is narrowed to fit rather than cut: the
     // grids show numbers whose last digits matter.
@@ -134,7 +138,7 @@ void StringGridDelegate::paintCell(QPainter* painter, const QRect& full, const Q
     painter->restore();
     if (focusFrame) {
         painter->save();
-        painter->setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
+        painter->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }
@@ -155,63 +159,51 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 // --- the grid ------------------------------------------------------------------
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
-    setHorizontalHeader(new HeaderRow(this));
-    setModel(model_);
+    // What the grid and the copy of its fixed column share: the cells, the
+    // painting, fixed sizes, no editing, scrolling by whole cells.
+    const auto setUp = [this](QTableView* view) {
+        view->setHorizontalHeader(new HeaderRow(view));
+        view->setModel(model_);
+        view->setItemDelegate(itemDelegate());
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setShowGrid(false);  // the delegate draws each cell's own lines
+        view->setWordWrap(false);
+        view->setCornerButtonEnabled(false);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        view->verticalHeader()->hide();
+        for (QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()}) {
+            header->setMinimumSectionSize(1);
+            header->setSectionResizeMode(QHeaderView::Fixed);
+        }
+        view->horizontalHeader()->setSectionsClickable(false);
+        view->viewport()->setBackgroundRole(QPalette::Base);
+    };
     setItemDelegate(new StringGridDelegate(this));
-
+    setUp(this);
     setFocusPolicy(Qt::StrongFocus);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);  // Tab leaves the grid, as for any control
-    setShowGrid(false);          // the delegate draws each cell's own lines
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
     setAutoScroll(false);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
 
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    viewport()->setPalette(pal);
-    viewport()->setBackgroundRole(QPalette::Base);
-
     // The fixed column while the grid scrolls sideways: a view of column 0
-    // alone, over the left edge, following the vertical scrolling. Screen
-    // readers read the grid itself, which has every column.
+    // alone, over the left edge, following the vertical scrolling, on the
+    // grid's own selection. Screen readers read the grid itself, which has
+    // every column. The mouse goes through it to the grid, where the fixed
+    // cells select nothing and the wheel scrolls both.
     fixedColumn_ = new QTableView(this);
-    fixedColumn_->setHorizontalHeader(new HeaderRow(fixedColumn_));
-    fixedColumn_->setModel(model_);
-    fixedColumn_->setItemDelegate(itemDelegate());
+    setUp(fixedColumn_);
+    QItemSelectionModel* own = fixedColumn_->selectionModel();
+    fixedColumn_->setSelectionModel(selectionModel());
+    delete own;
     fixedColumn_->setFocusPolicy(Qt::NoFocus);
-    fixedColumn_->setSelectionMode(QAbstractItemView::NoSelection);
-    fixedColumn_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fixedColumn_->setFrameShape(QFrame::NoFrame);
-    fixedColumn_->setShowGrid(false);
-    fixedColumn_->setWordWrap(false);
-    fixedColumn_->setCornerButtonEnabled(false);
-    fixedColumn_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     fixedColumn_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fixedColumn_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fixedColumn_->verticalHeader()->hide();
-    for (QHeaderView* header : {fixedColumn_->horizontalHeader(), fixedColumn_->verticalHeader()}) {
-        header->setMinimumSectionSize(1);
-        header->setSectionResizeMode(QHeaderView::Fixed);
-    }
-    fixedColumn_->horizontalHeader()->setSectionsClickable(false);
-    fixedColumn_->viewport()->setPalette(pal);
-    fixedColumn_->viewport()->setBackgroundRole(QPalette::Base);
+    fixedColumn_->setAttribute(Qt::WA_TransparentForMouseEvents);
     fixedColumn_->hide();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, fixedColumn_->verticalScrollBar(),
             &QScrollBar::setValue);
@@ -224,21 +216,22 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringG
     model_->setGridSize(5, 5);
     setDefaultColWidth(colWidth_);
     setDefaultRowHeight(rowHeight_);
-    applySelection();
+    selectRange({1, 1}, {1, 1});
 }
 
-void StringGrid::setColCount(int count) {
-    model_->setGridSize(std::max(count, 2), rowCount());
-    current_.setX(std::min(current_.x(), colCount() - 1));
-    anchor_.setX(std::min(anchor_.x(), colCount() - 1));
-    applySelection();
-}
+void StringGrid::setColCount(int count) { setGridSize(std::max(count, 2), rowCount()); }
 
-void StringGrid::setRowCount(int count) {
-    model_->setGridSize(colCount(), std::max(count, 2));
-    current_.setY(std::min(current_.y(), rowCount() - 1));
-    anchor_.setY(std::min(anchor_.y(), rowCount() - 1));
-    applySelection();
+void StringGrid::setRowCount(int count) { setGridSize(colCount(), std::max(count, 2)); }
+
+void StringGrid::setGridSize(int cols, int rows) {
+    // The model starts afresh, and the selection model with it: the range
+    // is selected again, cut to the new size.
+    const QPoint from = anchor(), to(col(), row());
+    model_->setGridSize(cols, rows);
+    const auto cut = [this](QPoint p) {
+        return QPoint(std::min(p.x(), colCount() - 1), std::min(p.y(), rowCount() - 1));
+    };
+    selectRange(cut(from), cut(to));
 }
 
 void StringGrid::setDefaultColWidth(int width) {
@@ -299,42 +292,58 @@ QString StringGrid::cell(int col, int row) const { return model_->cell(col, row)
 
 void StringGrid::setTopRow(int row) { verticalScrollBar()->setValue(row - 1); }
 
+int StringGrid::col() const { return currentIndex().isValid() ? currentIndex().column() : 1; }
+
+int StringGrid::row() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 1; }
+
 QRect StringGrid::selection() const {
-    return QRect(QPoint(std::min(current_.x(), anchor_.x()), std::min(current_.y(), anchor_.y())),
-                 QPoint(std::max(current_.x(), anchor_.x()), std::max(current_.y(), anchor_.y())));
+    // One range at most: the view selects contiguously.
+    QRect range(col(), row(), 1, 1);
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        range = QRect(QPoint(r.left(), r.top() + 1), QPoint(r.right(), r.bottom() + 1));
+    return range;
+}
+
+QPoint StringGrid::anchor() const {
+    const QRect range = selection();
+    return QPoint(col() == range.left() ? range.right() : range.left(),
+                  row() == range.top() ? range.bottom() : range.top());
 }
 
 void StringGrid::selectCell(int col, int row, bool extend) {
     // Fixed cells are never selected.
-    col = std::clamp(col, 1, colCount() - 1);
-    row = std::clamp(row, 1, rowCount() - 1);
-    current_ = QPoint(col, row);
-    if (!extend) anchor_ = current_;
-    applySelection();
+    const QPoint to(std::clamp(col, 1, colCount() - 1), std::clamp(row, 1, rowCount() - 1));
+    selectRange(extend ? anchor() : to, to);
     scrollToCurrent();
+}
+
+void StringGrid::selectRange(QPoint anchor, QPoint current) {
+    // Through the view, so that it takes the anchor for its own range
+    // selection by keyboard and mouse (see selectionCommand).
+    setCurrentIndex(indexOf(anchor));
+    selectionModel()->setCurrentIndex(indexOf(current), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(indexOf(anchor), indexOf(current)),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+    // A cell chosen by the program starts a new range, whatever keys are held;
+    // Shift extends the range, with Ctrl too (Ctrl+Shift+End: to the last row).
+    if (!event) return QItemSelectionModel::ClearAndSelect;
+    if (event->type() == QEvent::KeyPress &&
+        (static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier))
+        return QItemSelectionModel::SelectCurrent;
+    return QTableView::selectionCommand(index, event);
 }
 
 void StringGrid::scrollToCurrent() {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
-    if (current_.x() < leftCol()) h->setValue(current_.x() - 1);
-    if (current_.x() >= leftCol() + visibleScrollCols())
-        h->setValue(current_.x() - visibleScrollCols());
-    if (current_.y() < topRow()) v->setValue(current_.y() - 1);
-    if (current_.y() >= topRow() + visibleScrollRows())
-        v->setValue(current_.y() - visibleScrollRows());
-}
-
-void StringGrid::applySelection() {
-    QItemSelectionModel* selected = selectionModel();
-    if (!selected || rowCount() < 2 || colCount() < 2) return;
-    const QRect range = selection();
-    const QModelIndex current = model_->index(current_.y() - 1, current_.x());
-    selected->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    selected->select(QItemSelection(model_->index(range.top() - 1, range.left()),
-                                    model_->index(range.bottom() - 1, range.right())),
-                     QItemSelectionModel::ClearAndSelect);
-    viewport()->update();
+    if (col() < leftCol()) h->setValue(col() - 1);
+    if (col() >= leftCol() + visibleScrollCols()) h->setValue(col() - visibleScrollCols());
+    if (row() < topRow()) v->setValue(row() - 1);
+    if (row() >= topRow() + visibleScrollRows()) v->setValue(row() - visibleScrollRows());
 }
 
 int StringGrid::visibleScrollRows() const {
@@ -368,13 +377,6 @@ QPoint StringGrid::viewportPoint(QPoint cellAreaPoint) const {
     return cellAreaPoint - QPoint(0, horizontalHeader()->height());
 }
 
-QPoint StringGrid::cellAt(const QPoint& pos) const {
-    const QModelIndex index = indexAt(pos);
-    if (!index.isValid()) return QPoint(-1, -1);
-    if (pos.x() < colWidth_ + kLine) return QPoint(0, index.row() + 1);  // the fixed column
-    return QPoint(index.column(), index.row() + 1);
-}
-
 QString StringGrid::selectedText() const {
     const QRect range = selection();
     QString text;
@@ -390,49 +392,45 @@ QString StringGrid::selectedText() const {
 
 void StringGrid::copySelection() const { QGuiApplication::clipboard()->setText(selectedText()); }
 
+bool StringGrid::onFixedCell(const QMouseEvent* event) const {
+    const QPoint pos = event->position().toPoint();
+    return !indexAt(pos).isValid() || pos.x() < colWidth_ + kLine;  // column 0, or its copy
+}
+
 void StringGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint at = cellAt(event->position().toPoint());
-    if (at.x() < 1 || at.y() < 1) return;
-    selectCell(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier);
+    if (onFixedCell(event)) return;
+    QTableView::mousePressEvent(event);
+    scrollToCurrent();
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) return;
-    const QPoint at = cellAt(event->position().toPoint());
-    if (at.x() < 1 || at.y() < 1) return;
-    selectCell(at.x(), at.y(), true);
+    if ((event->buttons() & Qt::LeftButton) && onFixedCell(event)) return;
+    QTableView::mouseMoveEvent(event);
+    if (event->buttons() & Qt::LeftButton) scrollToCurrent();
 }
 
-void StringGrid::mouseReleaseEvent(QMouseEvent*) {}
-
-void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        copySelection();
-        return;
+    // Copying takes the whole range, not the current cell alone.
+    if (event->matches(QKeySequence::Copy)) return copySelection();
+    QTableView::keyPressEvent(event);
+    scrollToCurrent();
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    int c = col(), r = row();
+    switch (action) {
+        case MoveLeft: --c; break;
+        case MoveRight: ++c; break;
+        case MoveUp: --r; break;
+        case MoveDown: ++r; break;
+        case MovePageUp: r -= visibleScrollRows(); break;
+        case MovePageDown: r += visibleScrollRows(); break;
+        case MoveHome: (ctrl ? r : c) = 1; break;
+        case MoveEnd: (ctrl ? r = rowCount() - 1 : c = colCount() - 1); break;
+        default: return currentIndex();
     }
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    int col = current_.x();
-    int row = current_.y();
-    switch (event->key()) {
-        case Qt::Key_Left: --col; break;
-        case Qt::Key_Right: ++col; break;
-        case Qt::Key_Up: --row; break;
-        case Qt::Key_Down: ++row; break;
-        case Qt::Key_PageUp: row -= visibleScrollRows(); break;
-        case Qt::Key_PageDown: row += visibleScrollRows(); break;
-        case Qt::Key_Home: (ctrl ? row : col) = 1; break;
-        case Qt::Key_End: (ctrl ? row = rowCount() - 1 : col = colCount() - 1); break;
-        default:
-            // Not the item view's own keys: no search by typing, no editing,
-            // no select-all; only what any scrolled control does.
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
-    }
-    selectCell(col, row, extend);
+    return indexOf(QPoint(std::clamp(c, 1, colCount() - 1), std::clamp(r, 1, rowCount() - 1)));
 }
 
 }  // namespace platform

@@ -53,11 +53,12 @@ private:
     QVector<QStringList> cells_;  // cells_[row][col], row 0 the header row
 };
 
-// Paints one cell as the original grid did: a fixed cell in the button
-// colour with dark grid lines, a scrolling cell white (or highlighted when
-// selected) with light grid lines, the current cell of a focused grid with a
-// dotted frame; the text at the top left, narrowed to fit. The grid line
-// takes the last pixel column and row of the rectangle.
+// Paints one cell as the original grid did, in the colours of the palette: a
+// fixed cell in the button colour with dark grid lines, a scrolling cell on
+// the base colour (or highlighted when selected) with light grid lines, the
+// current cell of a focused grid with a dotted frame; the text at the top
+// left, narrowed to fit. The grid line takes the last pixel column and row of
+// the rectangle.
 class StringGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -93,10 +94,15 @@ public:
     int topRow() const { return 1 + verticalScrollBar()->value(); }
     void setTopRow(int row);
 
-    // The selection: the current cell and the range it spans with the anchor.
-    int col() const { return current_.x(); }
-    int row() const { return current_.y(); }
+    // The selection, kept by the view's selection model (which the copy of
+    // the fixed column shares): the current cell and the range it spans with
+    // the anchor.
+    int col() const;
+    int row() const;
     QRect selection() const;  // in cells: left = first column, top = first row
+    // Makes [col, row] the current cell (a fixed cell gives way to the
+    // nearest scrolling one) and selects it, or with `extend` the range from
+    // the anchor to it, and scrolls it into sight.
     void selectCell(int col, int row, bool extend = false);
 
     // Where cell [col, row] lies in the grid's cell area, whose top-left
@@ -113,22 +119,33 @@ public:
     void copySelection() const;
 
     void keyboardSearch(const QString&) override {}  // typing selects nothing
+    void selectAll() override {}                     // nor does Ctrl+A
 
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // The arrow keys, Page Up and Down, Home and End (with Ctrl: the first
+    // and last row) move the current cell among the scrolling cells.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The cell under a viewport position; (-1, -1) outside the cells.
-    QPoint cellAt(const QPoint& pos) const;
+    // Whether a mouse event falls on a fixed cell (or on no cell), where
+    // pressing and dragging select nothing.
+    bool onFixedCell(const QMouseEvent* event) const;
+    QModelIndex indexOf(QPoint cell) const { return model_->index(cell.y() - 1, cell.x()); }
+    // The corner of the selected range opposite the current cell.
+    QPoint anchor() const;
+    // Selects the range from `anchor` to `current`, which becomes the current
+    // cell, without scrolling.
+    void selectRange(QPoint anchor, QPoint current);
+    void setGridSize(int cols, int rows);
     int visibleScrollRows() const;
     int visibleScrollCols() const;
-    void applySelection();
     void scrollToCurrent();
     // Puts the first scrolled row and column flush against the header row and
     // the fixed column, also at the end of the range (where the table view
@@ -139,8 +156,6 @@ private:
     QTableView* fixedColumn_ = nullptr;  // the copy of column 0, shown while scrolled sideways
     int colWidth_ = 64;
     int rowHeight_ = 24;
-    QPoint current_{1, 1};
-    QPoint anchor_{1, 1};
 };
 
 }  // namespace platform

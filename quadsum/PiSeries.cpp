@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/Desktop.h"
+#include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
 #include "platform/ExactValueView.h"
 #include "quadsum/FormulaPictures.h"
@@ -59,12 +60,10 @@ QPushButton* button(QWidget* form, const char* name, int left, int top, int widt
 
 const QString kPiLabel = QStringLiteral("π =");
 
-// The label's own font: a serif face of 16 pixels, or the largest size below
-// at which "π =" fits the label's width.
+// The label's own font: the serif face of the formulas at 16 pixels, or the
+// largest size below at which "π =" fits the label's width.
 QFont piLabelFont(int labelWidth) {
-    QFont font;
-    font.setFamilies({"Times New Roman", "Nimbus Roman", "Liberation Serif", "DejaVu Serif"});
-    font.setStyleHint(QFont::Serif);
+    QFont font = platform::fonts::serif(16);
     for (int px = 16; px >= 10; --px) {
         font.setPixelSize(px);
         if (QFontMetrics(font).horizontalAdvance(kPiLabel) <= labelWidth) break;

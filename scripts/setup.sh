@@ -24,13 +24,17 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libmpfr-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libmpfr-dev
+  # the fonts built into the programs (platform/CMakeLists.txt)
+  fonts-dejavu-core fonts-dejavu-extra
 )
 if [ "$test_tools" = 1 ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth imagemagick xdotool x11-utils fonts-dejavu-extra
+    xvfb xauth imagemagick xdotool x11-utils
+    # fonts a desktop often has, which must not change the pictures
+    fonts-urw-base35 fonts-liberation2 fonts-noto-core
     desktop-file-utils appstream librsvg2-bin lintian
     python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
   )

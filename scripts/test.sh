@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test:
 #   1. the unit and window tests (windows offscreen), with the x87 arithmetic
-#      on x86 (the software arithmetic elsewhere),
+#      on x86 (the software arithmetic elsewhere), under a font configuration
+#      that sees none of the machine's fonts, only those the programs bring;
+#      then the tests of the pictures again under the machine's fonts,
 #   2. the programs read through the accessibility interface, on a virtual
 #      display (scripts/test-a11y.sh),
 #   3. on x86: the same suite with the software extended arithmetic
@@ -22,7 +24,11 @@ x86=0
 case "$(uname -m)" in x86_64|i?86) x86=1 ;; esac
 
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+FONTCONFIG_FILE="$PWD/tests/pictures/bundled-fonts-only.conf" \
+  ctest --test-dir build --output-on-failure -j "$(nproc)"
+echo "== the pictures under the machine's fonts"
+ctest --test-dir build --output-on-failure -j "$(nproc)" \
+  -R '^(platform\.(BundledFonts|Formula)|eulerlim\.(windows|Canvas|AxisDetails)|quadsum_window_tests|pictures)'
 
 if [ "${QUICK:-0}" != 1 ]; then
   echo "== accessibility"

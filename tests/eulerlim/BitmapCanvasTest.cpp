@@ -3,9 +3,11 @@
 // clip, text in an opaque white cell.
 
 #include "platform/BitmapCanvas.h"
+#include "platform/BundledFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <climits>
@@ -114,6 +116,8 @@ TEST(CanvasFont, IsSansSerifElevenPixels) {
     const QFont font = platform::BitmapCanvas::defaultFont();
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
+    // The program's own face, whatever the machine's sans-serif is.
+    EXPECT_EQ(QFontInfo(font).family(), platform::fonts::kSansFamily);
 }
 
 }  // namespace

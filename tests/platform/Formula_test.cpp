@@ -3,9 +3,11 @@
 // stands flush right inside its picture.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 
 #include "PictureChecks.h"
+#include "platform/BundledFonts.h"
 #include "platform/Formula.h"
 
 namespace {
@@ -15,6 +17,15 @@ namespace f = platform::formula;
 const f::Style& style() {
     static const f::Style s = f::Style::serif(16, 11);
     return s;
+}
+
+TEST(Formula, SetsInTheBundledSerif) {
+    for (const QFont& font : {style().upright, style().italic, style().scriptUpright,
+                              style().scriptItalic}) {
+        EXPECT_EQ(QFontInfo(font).family(), platform::fonts::kSerifFamily);
+    }
+    EXPECT_TRUE(QFontInfo(style().italic).italic());
+    EXPECT_EQ(style().scriptUpright.pixelSize(), 11);
 }
 
 TEST(Formula, FractionStacksAboveAndBelowTheAxis) {

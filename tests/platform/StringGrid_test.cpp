@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QItemSelectionModel>
+#include <QPalette>
 #include <QTest>
 
 #include "platform/StringGrid.h"
@@ -67,6 +69,67 @@ TEST_F(WideGrid, ReadsAsATableOfEveryColumn) {
     EXPECT_EQ(table->tableInterface()->columnDescription(4), QStringLiteral("4:0"));
     EXPECT_EQ(table->tableInterface()->cellAt(18, 5)->text(QAccessible::Name),
               QStringLiteral("5:19"));
+}
+
+// The grid's selection is the view's selection model, shared with the copy
+// of the fixed column: what is selected there is what the grid reports and
+// copies, and keyboard ranges grow from it.
+TEST_F(WideGrid, KeepsItsSelectionInTheSelectionModel) {
+    QItemSelectionModel* selection = grid.selectionModel();
+    for (QTableView* view : grid.findChildren<QTableView*>()) {
+        EXPECT_EQ(view->selectionModel(), selection);
+    }
+    const QAbstractItemModel* cells = grid.model();
+    selection->setCurrentIndex(cells->index(2, 2), QItemSelectionModel::NoUpdate);
+    selection->select(QItemSelection(cells->index(2, 2), cells->index(3, 3)),
+                      QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_EQ(grid.row(), 3);  // model row 2 under the header row
+    EXPECT_EQ(grid.selection(), QRect(QPoint(2, 3), QPoint(3, 4)));
+    EXPECT_EQ(grid.selectedText(), QStringLiteral("2:3\t3:3\n2:4\t3:4\n"));
+
+    // And the other way round; Ctrl+Shift+End extends the range to the last row.
+    grid.setFocus();
+    grid.selectCell(2, 5);
+    EXPECT_EQ(selection->currentIndex(), cells->index(4, 2));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid.row(), 19);
+    EXPECT_EQ(grid.selection(), QRect(QPoint(2, 5), QPoint(2, 19)));
+    EXPECT_EQ(selection->selection(),
+              QItemSelection(cells->index(4, 2), cells->index(18, 2)));
+}
+
+// The cells take their colours from the palette: fixed cells the button
+// colours with dark lines, the others the base colour with lines between
+// base and text, a selected cell of a grid without focus the highlight.
+TEST_F(WideGrid, PaintsInThePalettesColours) {
+    QPalette pal = grid.palette();
+    pal.setColor(QPalette::Base, QColor(10, 20, 30));
+    pal.setColor(QPalette::Text, QColor(200, 200, 0));
+    pal.setColor(QPalette::Button, QColor(40, 50, 60));
+    pal.setColor(QPalette::ButtonText, QColor(250, 250, 250));
+    pal.setColor(QPalette::Dark, QColor(90, 0, 0));
+    pal.setColor(QPalette::Highlight, QColor(0, 120, 0));
+    grid.setPalette(pal);
+    grid.selectCell(2, 3);
+    grid.clearFocus();
+    const QImage image = grid.grab().toImage();
+    const QPoint frame(grid.frameWidth(), grid.frameWidth());
+    // The bottom-right pixel of a cell's ground, and the pixel of the grid
+    // line to its right.
+    const auto ground = [&](int col, int row) {
+        return image.pixelColor(grid.cellRect(col, row).bottomRight() + frame);
+    };
+    const auto line = [&](int col, int row) {
+        return image.pixelColor(grid.cellRect(col, row).bottomRight() + frame + QPoint(1, 0));
+    };
+    EXPECT_EQ(ground(1, 2), QColor(10, 20, 30));
+    EXPECT_EQ(line(1, 2), QColor((10 * 192 + 200 * 63) / 255, (20 * 192 + 200 * 63) / 255,
+                                 30 * 192 / 255));
+    EXPECT_EQ(ground(0, 2), QColor(40, 50, 60));
+    EXPECT_EQ(line(0, 2), QColor(90, 0, 0));
+    EXPECT_EQ(ground(1, 0), QColor(40, 50, 60));  // the header row
+    EXPECT_EQ(ground(2, 3), QColor(0, 120, 0));
 }
 
 }  // namespace
