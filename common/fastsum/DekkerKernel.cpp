@@ -22,7 +22,7 @@
 // divergo/FastHarmonic.cpp), |Y e| is below 2^41 * 2^-34 = 2^7 (series 1),
 // 2^44 * 2^-34 = 2^10 (the harmonic sums) or 2^50 * 2^-53 = 2^-3 (the
 // divided terms), so the extra error is below 2^-43; each caller's limit
-// keeps more than 2^-24 in reserve beyond its own bounds, so a step that
+// keeps more than 2^-21 in reserve beyond its own bounds, so a step that
 // passes the limits is the plain loop's step here as there. Series 2's chains
 // form v = RN(y + RN(y*e)) instead of RN(y + y*e): relative 2^-83 more, on
 // a bound of 3.02 * 2^-53. The step w and the fraction g of a term may thus

@@ -21,7 +21,9 @@
 // A block, for the denominators d_k (k = 0 .. 63) at a scale C, so that
 // W_k = C/d_k is the step of term k in units of the sum's last place:
 //   Y  a double close to W (from the chains below),
-//   e  = RN(1 - (d/C)*Y), one fused operation,
+//   e  = RN(1 - (d/C)*Y), one fused operation (the Dekker kernel forms the
+//        same e from exact products of split operands, and rounds Y*e
+//        before the two sums below: see DekkerKernel.cpp),
 //   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
 //        squared reciprocals),
 //   g  = RN(Y*e + (Y - w)), one fused operation.
