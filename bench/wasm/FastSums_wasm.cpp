@@ -8,8 +8,9 @@
 // other work on a shared machine counts less. Every fast result is checked against the plain loop's
 // bits; under SIMD128 the kernel's two forms are compared block by block.
 //
-//   FastSums_wasm [k [repetitions [kernel]]]   k, N = 10^8, 3 runs of the fast
-//                                              sums, the automatic kernel
+//   FastSums_wasm [k [repetitions [kernel [fast]]]]
+//       k, N = 10^8, 3 runs of the fast sums, the automatic kernel; "fast"
+//       leaves out the plain loops (a minute in wasm) and their check
 //
 // bench/wasm/run.sh builds it with em++ and with the host compiler and runs
 // both.
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[3], fastsum::KernelName(named)) == 0) kernel = named;
         }
     }
+    const bool plainToo = !(argc > 4 && std::strcmp(argv[4], "fast") == 0);
     int failures = 0;
 #if defined(__wasm_simd128__)
     const bool agree = formsAgree();
@@ -135,14 +137,14 @@ int main(int argc, char** argv) {
                 k, repetitions);
 
     QuadsumSums plain{}, own{};
-    const double quadsumPlain = fastest(1, [&] {
+    const double quadsumPlain = !plainToo ? 0 : fastest(1, [&] {
         plain = {{quadsum::Series1Sum(k), quadsum::Series2Sum(k), quadsum::Series3Sum(k), series4(k)}};
     });
     const double quadsumOwn = fastest(repetitions, [&] {
         own = {{quadsum::FastSeries1Sum(k, kernel), quadsum::FastSeries2Sum(k, kernel), quadsum::FastSeries3Sum(k),
                 series4(k)}};
     });
-    const bool quadsumSame = own.same(plain);
+    const bool quadsumSame = !plainToo || own.same(plain);
     // Where the fast quadsum spends its time: series 3 and the small terms
     // of series 1 and 2 (divisions, below the chains) do not use the chains.
     const double series1 = fastest(1, [&] { own.s[0] = quadsum::FastSeries1Sum(k, kernel); });
@@ -151,13 +153,13 @@ int main(int argc, char** argv) {
 
     double left = 0, right = 0;
     divergo::HarmonicSums sums{};
-    const double divergoPlain = fastest(1, [&] {
+    const double divergoPlain = !plainToo ? 0 : fastest(1, [&] {
         left = divergo::SumFromLeft(k);
         right = divergo::SumFromRight(k);
     });
     const double divergoOwn = fastest(repetitions, [&] { sums = divergo::FastHarmonicSums(k, kernel); });
-    const bool divergoSame = std::memcmp(&sums.left, &left, sizeof left) == 0 &&
-                             std::memcmp(&sums.right, &right, sizeof right) == 0;
+    const bool divergoSame = !plainToo || (std::memcmp(&sums.left, &left, sizeof left) == 0 &&
+                                           std::memcmp(&sums.right, &right, sizeof right) == 0);
     failures += !quadsumSame + !divergoSame;
 
     std::printf("%-8s %12s %12s %8s  %s\n", "command", "plain [s]", "own [s]", "ratio", "bits");

@@ -97,6 +97,8 @@
 // exact factor * refined plus 1.5 * 2^52. So the paired form gives at both
 // scales what the block function gives at each.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "common/fastsum/Kernels.h"
@@ -128,8 +130,9 @@ constexpr double kLargestResidualLimit = 0x1p-30;
 struct ScalarOps {
     static constexpr int kWidth = 1;
     using V = double;
+    using Mask = uint64_t;  // a truncation mask
     using Bits = uint64_t;  // a sum of rounded bits
-    using Ok = bool;        // every value so far below its limit
+    using Max = uint64_t;   // the largest |v| so far, as bits
 
     static V load(const double* p) { return *p; }
     static void store(double* p, V v) { *p = v; }
@@ -138,16 +141,17 @@ struct ScalarOps {
     static V sub(V a, V b) { return a - b; }
     static V mul(V a, V b) { return a * b; }
     static V div(V a, V b) { return a / b; }
-    static V truncate(V v, uint64_t mask) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & mask); }
+    static Mask mask(uint64_t bits) { return bits; }
+    static V truncate(V v, Mask mask) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & mask); }
     static void storeBits(uint64_t* p, V v) { *p = std::bit_cast<uint64_t>(v); }
     static Bits zeroBits() { return 0; }
     static Bits addBits(Bits total, V v) { return total + std::bit_cast<uint64_t>(v); }
-    static Ok allOk() { return true; }
-    // Still ok where |v| < limit (false for a NaN).
-    static Ok below(Ok ok, V v, V limit) {
-        return ok && (std::bit_cast<double>(std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63)) < limit);
-    }
-    static bool allTrue(Ok ok) { return ok; }
+    // The bits of a double without its sign order as its magnitude does,
+    // a NaN's above all others.
+    static Max zeroMax() { return 0; }
+    static Max track(Max max, V v) { return std::max(max, std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63)); }
+    // Every |v| tracked below the limit (none a NaN).
+    static bool allBelow(Max max, double limit) { return max < std::bit_cast<uint64_t>(limit); }
     // Lane j of the summary from the totals of the terms k with k % 4 == j.
     static void laneTotals(const Bits (&totals)[kLanes], uint64_t (&lanes)[kLanes]) {
         for (int j = 0; j < kLanes; ++j) lanes[j] = totals[j];
@@ -159,8 +163,9 @@ struct ScalarOps {
 struct Simd128Ops {
     static constexpr int kWidth = 2;
     using V = v128_t;
+    using Mask = v128_t;
     using Bits = v128_t;
-    using Ok = v128_t;
+    using Max = v128_t;  // the largest top halves of |v| so far (u32 lanes)
 
     static V load(const double* p) { return wasm_v128_load(p); }
     static void store(double* p, V v) { wasm_v128_store(p, v); }
@@ -169,15 +174,22 @@ struct Simd128Ops {
     static V sub(V a, V b) { return wasm_f64x2_sub(a, b); }
     static V mul(V a, V b) { return wasm_f64x2_mul(a, b); }
     static V div(V a, V b) { return wasm_f64x2_div(a, b); }
-    static V truncate(V v, uint64_t mask) {
-        return wasm_v128_and(v, wasm_i64x2_splat(static_cast<int64_t>(mask)));
-    }
+    static Mask mask(uint64_t bits) { return wasm_i64x2_splat(static_cast<int64_t>(bits)); }
+    static V truncate(V v, Mask mask) { return wasm_v128_and(v, mask); }
     static void storeBits(uint64_t* p, V v) { wasm_v128_store(p, v); }
     static Bits zeroBits() { return wasm_i64x2_splat(0); }
     static Bits addBits(Bits total, V v) { return wasm_i64x2_add(total, v); }
-    static Ok allOk() { return wasm_i64x2_splat(-1); }
-    static Ok below(Ok ok, V v, V limit) { return wasm_v128_and(ok, wasm_f64x2_lt(wasm_f64x2_abs(v), limit)); }
-    static bool allTrue(Ok ok) { return wasm_i64x2_all_true(ok); }
+    // As the AVX2 kernel does: with the limit's low 32 bits zero
+    // (IsBlockLimit), |v| < limit exactly when the top 32 bits of |v| are
+    // below those of the limit; the low halves, which the maximum mixes in,
+    // are masked off before the comparison.
+    static Max zeroMax() { return wasm_i64x2_splat(0); }
+    static Max track(Max max, V v) { return wasm_u32x4_max(max, wasm_f64x2_abs(v)); }
+    static bool allBelow(Max max, double limit) {
+        const int64_t top = static_cast<int64_t>(std::bit_cast<uint64_t>(limit) >> 32);
+        const v128_t tops = wasm_v128_and(max, wasm_i64x2_splat(static_cast<int64_t>(0xFFFFFFFF00000000u)));
+        return !wasm_v128_any_true(wasm_u32x4_gt(tops, wasm_i64x2_splat((top - 1) << 32)));
+    }
     // Totals 0 hold lanes 0 and 1, totals 1 lanes 2 and 3 (a register holds
     // terms k and k + 1 with k even).
     static void laneTotals(const Bits (&totals)[kLanes / kWidth], uint64_t (&lanes)[kLanes]) {
@@ -192,11 +204,19 @@ struct Simd128Ops {
 // r = 1 - x*Y rounded once, for x with at most 32 significant bits (exact
 // where |e| < 2^-30: see above).
 template <class Ops>
-[[gnu::always_inline]] inline typename Ops::V residual32(typename Ops::V one, typename Ops::V x, typename Ops::V Y) {
+struct Constants {
+    typename Ops::V one, round, advance, factor;
+    typename Ops::Mask top16, top26, top27, top37;
+};
+
+template <class Ops>
+[[gnu::always_inline]] inline typename Ops::V residual32(const Constants<Ops>& k, typename Ops::V x,
+                                                         typename Ops::V Y) {
     using O = Ops;
-    const auto xh = O::truncate(x, kTop16);
+    const auto one = k.one;
+    const auto xh = O::truncate(x, k.top16);
     const auto xl = O::sub(x, xh);
-    const auto Yh = O::truncate(Y, kTop37);
+    const auto Yh = O::truncate(Y, k.top37);
     const auto Yl = O::sub(Y, Yh);
     const auto t1 = O::sub(one, O::mul(xh, Yh));
     const auto t2 = O::sub(t1, O::mul(xl, Yh));
@@ -205,22 +225,19 @@ template <class Ops>
 
 // r = 1 - d*Y rounded once, for d with at most 52 significant bits.
 template <class Ops>
-[[gnu::always_inline]] inline typename Ops::V residual52(typename Ops::V one, typename Ops::V d, typename Ops::V Y) {
+[[gnu::always_inline]] inline typename Ops::V residual52(const Constants<Ops>& k, typename Ops::V d,
+                                                         typename Ops::V Y) {
     using O = Ops;
-    const auto dh = O::truncate(d, kTop26);
+    const auto one = k.one;
+    const auto dh = O::truncate(d, k.top26);
     const auto dl = O::sub(d, dh);
-    const auto Yh = O::truncate(Y, kTop27);
+    const auto Yh = O::truncate(Y, k.top27);
     const auto Yl = O::sub(Y, Yh);
     const auto t1 = O::sub(one, O::mul(dh, Yh));
     const auto t2 = O::sub(t1, O::mul(dl, Yh));
     const auto t3 = O::sub(t2, O::mul(dh, Yl));
     return O::sub(t3, O::mul(dl, Yl));
 }
-
-template <class Ops>
-struct Constants {
-    typename Ops::V one, round, advance, factor, fractionLimit, residualLimit;
-};
 
 // The terms of one register of slots in one round: Y, e, ye = RN(Y*e) and
 // the value to round; then the chains one round on.
@@ -230,7 +247,7 @@ template <class Ops, Recurrence kRecurrence>
                                              typename Ops::V& refined) {
     using O = Ops;
     if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
-        e = residual32<O>(k.one, x, y);
+        e = residual32<O>(k, x, y);
         const auto v = O::add(y, O::mul(y, e));
         Y = O::mul(v, v);
         ye = Y;  // not used: g = Y - w
@@ -238,12 +255,12 @@ template <class Ops, Recurrence kRecurrence>
     } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
         const auto d = O::mul(x, x);
         Y = O::div(k.one, d);
-        e = residual52<O>(k.one, d, Y);
+        e = residual52<O>(k, d, Y);
         ye = O::mul(Y, e);
         refined = O::add(Y, ye);
     } else {
         Y = kRecurrence == Recurrence::Divided ? O::div(k.one, x) : y;
-        e = residual32<O>(k.one, x, Y);
+        e = residual32<O>(k, x, Y);
         ye = O::mul(Y, e);
         refined = O::add(Y, ye);
     }
@@ -269,30 +286,30 @@ template <class Ops, Recurrence kRecurrence>
 template <class Ops, Recurrence kRecurrence>
 [[gnu::always_inline]] inline void storeSteps(const Constants<Ops>& k, BlockSteps& out, int at,
                                               typename Ops::V Y, typename Ops::V ye, typename Ops::V rounded,
-                                              typename Ops::Bits& total, typename Ops::Ok& fractionsOk) {
+                                              typename Ops::Bits& total, typename Ops::Max& fractionMax) {
     const auto w = Ops::sub(rounded, k.round);
     const auto g = fraction<Ops, kRecurrence>(Y, ye, w);
     Ops::storeBits(out.roundedBits + at, rounded);
     Ops::store(out.fraction + at, g);
     total = Ops::addBits(total, rounded);
-    fractionsOk = Ops::below(fractionsOk, g, k.fractionLimit);
+    fractionMax = Ops::track(fractionMax, g);
 }
 
 // Bit k set for each term k whose |g| is not below the limit (or is a NaN).
 inline uint64_t uncertainSteps(const BlockSteps& steps, double fractionLimit) {
     uint64_t mask = 0;
     for (int t = 0; t < kBlockTerms; ++t) {
-        mask |= static_cast<uint64_t>(!ScalarOps::below(true, steps.fraction[t], fractionLimit)) << t;
+        mask |= static_cast<uint64_t>(!(std::fabs(steps.fraction[t]) < fractionLimit)) << t;
     }
     return mask;
 }
 
 template <class Ops>
 inline void summarize(const BlockSteps& out, const typename Ops::Bits (&totals)[kLanes / Ops::kWidth],
-                      typename Ops::Ok fractionsOk, double fractionLimit, bool residualsExact,
+                      typename Ops::Max fractionMax, double fractionLimit, bool residualsExact,
                       BlockSummary& summary) {
     Ops::laneTotals(totals, summary.laneTotals);
-    summary.uncertain = Ops::allTrue(fractionsOk) ? 0 : uncertainSteps(out, fractionLimit);
+    summary.uncertain = Ops::allBelow(fractionMax, fractionLimit) ? 0 : uncertainSteps(out, fractionLimit);
     summary.residualsExact = residualsExact;
 }
 
@@ -307,8 +324,8 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
     constexpr int W = O::kWidth;
     constexpr int kRegisters = kSlots / W;
     constexpr int kTotals = kLanes / W;
-    const Constants<O> k = {O::splat(1.0),     O::splat(kRound),          O::splat(chains.advance),
-                            O::splat(factor),  O::splat(limits.fraction), O::splat(limits.residual)};
+    const Constants<O> k = {O::splat(1.0),    O::splat(kRound),   O::splat(chains.advance), O::splat(factor),
+                            O::mask(kTop16),  O::mask(kTop26),    O::mask(kTop27),          O::mask(kTop37)};
     const bool residualLimitProves = limits.residual <= kLargestResidualLimit;
     V x[kRegisters], y[kRegisters];
     for (int c = 0; c < kRegisters; ++c) {
@@ -318,29 +335,29 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
     for (int b = 0; b < count; ++b) {
         typename O::Bits totals[kTotals], totals2[kTotals];
         for (int t = 0; t < kTotals; ++t) totals[t] = totals2[t] = O::zeroBits();
-        typename O::Ok fractionsOk = O::allOk(), fractionsOk2 = O::allOk(), residualsOk = O::allOk();
+        typename O::Max fractionMax = O::zeroMax(), fractionMax2 = O::zeroMax(), residualMax = O::zeroMax();
         for (int r = 0; r < kRounds; ++r) {
             for (int c = 0; c < kRegisters; ++c) {
                 const int at = kSlots * r + W * c;
                 const int lane = (at % kLanes) / W;
                 V Y, e, ye, refined;
                 slotTerms<O, kRecurrence>(k, x[c], y[c], Y, e, ye, refined);
-                residualsOk = O::below(residualsOk, e, k.residualLimit);
+                residualMax = O::track(residualMax, e);
                 storeSteps<O, kRecurrence>(k, steps[b], at, Y, ye, O::add(refined, k.round), totals[lane],
-                                           fractionsOk);
+                                           fractionMax);
                 if constexpr (kPaired) {
                     // refined * factor is exact; the sum with 1.5 * 2^52 is
                     // rounded once, as at the second scale.
                     storeSteps<O, kRecurrence>(k, steps2[b], at, O::mul(Y, k.factor), O::mul(ye, k.factor),
                                                O::add(O::mul(refined, k.factor), k.round), totals2[lane],
-                                               fractionsOk2);
+                                               fractionMax2);
                 }
             }
         }
-        const bool residualsExact = residualLimitProves && O::allTrue(residualsOk);
-        summarize<O>(steps[b], totals, fractionsOk, limits.fraction, residualsExact, summaries[b]);
+        const bool residualsExact = residualLimitProves && O::allBelow(residualMax, limits.residual);
+        summarize<O>(steps[b], totals, fractionMax, limits.fraction, residualsExact, summaries[b]);
         if constexpr (kPaired) {
-            summarize<O>(steps2[b], totals2, fractionsOk2, limits.fraction, residualsExact, summaries2[b]);
+            summarize<O>(steps2[b], totals2, fractionMax2, limits.fraction, residualsExact, summaries2[b]);
         }
     }
     for (int c = 0; c < kRegisters; ++c) {
