@@ -163,10 +163,16 @@ int main(int argc, char** argv) {
     failures += !quadsumSame + !divergoSame;
 
     std::printf("%-8s %12s %12s %8s  %s\n", "command", "plain [s]", "own [s]", "ratio", "bits");
-    std::printf("%-8s %12.3f %12.3f %8.3f  %s\n", "quadsum", quadsumPlain, quadsumOwn, quadsumOwn / quadsumPlain,
-                quadsumSame ? "same" : "DIFFERENT");
-    std::printf("%-8s %12.3f %12.3f %8.3f  %s\n", "divergo", divergoPlain, divergoOwn, divergoOwn / divergoPlain,
-                divergoSame ? "same" : "DIFFERENT");
+    auto row = [&](const char* command, double plainSeconds, double ownSeconds, bool same) {
+        if (plainToo) {
+            std::printf("%-8s %12.3f %12.3f %8.3f  %s\n", command, plainSeconds, ownSeconds, ownSeconds / plainSeconds,
+                        same ? "same" : "DIFFERENT");
+        } else {
+            std::printf("%-8s %12s %12.3f %8s  %s\n", command, "-", ownSeconds, "-", "-");
+        }
+    };
+    row("quadsum", quadsumPlain, quadsumOwn, quadsumSame);
+    row("divergo", divergoPlain, divergoOwn, divergoSame);
     std::printf("quadsum own by series: 1 %.3f s, 2 %.3f s, 3 %.3f s\n", series1, series2, series3);
     return failures == 0 ? 0 : 1;
 }

@@ -59,7 +59,7 @@ fi
 
 echo "== WebAssembly, SIMD128 (node $(node --version))"
 node "$out/fastsums-simd.js" "$k" "$repetitions"
-echo "== WebAssembly, scalar form"
-node "$out/fastsums-scalar.js" "$k" "$repetitions"
+echo "== WebAssembly, scalar form (the fast sums only)"
+node "$out/fastsums-scalar.js" "$k" "$repetitions" automatic fast
 echo "== this processor, native"
 "$out/fastsums-native" "$k" "$repetitions"
