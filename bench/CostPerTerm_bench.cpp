@@ -121,7 +121,8 @@ void registerFloor() {
         RegisterBenchmark("floor/div/ymm", divYmm);
     }
 #endif
-    constexpr fastsum::Kernel kKernels[] = {fastsum::Kernel::Portable, fastsum::Kernel::Avx2, fastsum::Kernel::Avx512};
+    constexpr fastsum::Kernel kKernels[] = {fastsum::Kernel::Portable, fastsum::Kernel::Avx2, fastsum::Kernel::Avx512,
+                                            fastsum::Kernel::Dekker};
     for (const fastsum::Kernel kernel : kKernels) {
         if (!fastsum::KernelAvailable(kernel)) continue;
         const std::string name = fastsum::KernelName(kernel);

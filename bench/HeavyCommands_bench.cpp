@@ -16,7 +16,7 @@
 // name with "own" in its place.
 //
 // The fast sums of quadsum and divergo run with the kernel the processor
-// chooses; NL_FASTSUM_KERNEL=portable (or plain, avx2, avx512) chooses another, for
+// chooses; NL_FASTSUM_KERNEL=portable (or plain, avx2, avx512, dekker) chooses another, for
 // instance the portable kernel of processors without AVX2:
 //   NL_FASTSUM_KERNEL=portable benchmarks
 // Built with -DNL_EXTENDED=soft on x86, the quick set also pairs the commands

@@ -80,7 +80,10 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-23 + 2^-20 + 2^-12 < 1/2. (The limit
 // is as wide as this allows: a term whose step depends on the parity of M,
 // a tie of the second rounding, lies within 2^-12 of a half, and every term
-// that fails the limit costs a plain step.)
+// that fails the limit costs a plain step.) The kernel without fused
+// operations (Dekker) forms the same exact e and rounds Y*e before adding
+// it: at most 2^-53 * 2^10 = 2^-43 more in w's distance and in g, well
+// within the 2^-20 - 2^-23 that the sum keeps below 1/2.
 //
 // Where every i of a block is above 2^22, the chains carry Y from one round
 // of 16 terms to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the

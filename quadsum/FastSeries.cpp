@@ -138,6 +138,13 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // 4. |2^64 t - W| <= 2^64 * half an ulp of t <= 2^-15 for d > 2^14.
 // So |T - w| < 1/2 - 2^-10 + 2^-18 + 2^-53 + 2^-15 < 1/2. Below d = 2^14, W
 // would pass 2^51, beyond the rounding by 1.5 * 2^52.
+//
+// The kernel without fused operations (Dekker, common/fastsum/
+// DekkerKernel.cpp) forms the same exact e, but rounds Y*e before adding it:
+// one more rounding of at most 2^-53 |Y e|, below 2^-46 (series 1's chains,
+// |Y e| < 2^41 * 2^-34) or 2^-56 (the divisions, |Y e| < 2^50 * 2^-53); in
+// series 2's chains v gains a relative 2^-83. Each sum above keeps more than
+// 2^-21 below 1/2, so the same limits prove its steps.
 
 constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsFrom1 = int64_t{1} << 22;   // d = 2n+1 > 2^23
@@ -265,12 +272,26 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, 
 // s, then for every later term, 0 < t_m <= t_n, so s < s + t_m <= s + t_n and
 // rounding, being monotone, gives s <= RN(s + t_m) <= RN(s + t_n) = s; the
 // same holds for s - t_m. The sum stays s term after term, whatever the signs.
+//
+// The test itself costs two additions; it is made only where it can succeed.
+// RN(s + t) = s for t > 0 needs t to be at most half a unit in the last place
+// of s, 2^(E-64) for a normal s in [2^E, 2^(E+1)); t >= 2^F for t in
+// [2^F, 2^(F+1)), so the biased exponent of t must be at most that of s
+// minus 64. Where it is larger, the test would fail, and the term is added at
+// once. (s = 0, or below the normal range, has the biased exponent 0: every
+// t > 0 changes it, and the test is skipped.) (This keeps the loop's results and
+// saves a third of its extended operations, which in software arithmetic,
+// as in the browser, are most of the command's time.)
+inline bool mayLeaveUnchanged(Extended s, Extended t) {
+    return (t.signAndExponent() & ext::kExponentMask) + 64 <= (s.signAndExponent() & ext::kExponentMask);
+}
+
 Extended series3Sum(int64_t last, int64_t& idle) {
     Extended s = 0;
     for (int64_t n = 1; n <= last; ++n) {
         const Extended d = Extended(2 * n - 1);
         const Extended t = ((Extended(1) / d) / d) / d;
-        if (s + t == s && s - t == s) {
+        if (mayLeaveUnchanged(s, t) && s + t == s && s - t == s) {
             idle = n;
             return s;
         }

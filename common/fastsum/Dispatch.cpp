@@ -34,7 +34,7 @@ const Processor& processor() {
     return found;
 }
 
-constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2, Kernel::Avx512};
+constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2, Kernel::Avx512, Kernel::Dekker};
 
 // What Automatic means: the fastest kernel this processor has, unless the
 // environment names another available one.
@@ -48,7 +48,7 @@ Kernel automaticKernel() {
         if (KernelAvailable(Kernel::Avx512)) return Kernel::Avx512;
         if (KernelAvailable(Kernel::Avx2)) return Kernel::Avx2;
         if (processor().fma) return Kernel::Portable;
-        return Kernel::Plain;
+        return Kernel::Dekker;
     }();
     return chosen;
 }
@@ -60,6 +60,7 @@ bool KernelAvailable(Kernel kernel) {
     case Kernel::Automatic:
     case Kernel::Plain:
     case Kernel::Portable:
+    case Kernel::Dekker:
         return true;
     case Kernel::Avx2:
         return processor().avx2;
@@ -81,6 +82,8 @@ const char* KernelName(Kernel kernel) {
         return "avx2";
     case Kernel::Avx512:
         return "avx512";
+    case Kernel::Dekker:
+        return "dekker";
     }
     return "?";
 }
@@ -107,6 +110,12 @@ BlockFunctions blockFunctionsFor(Kernel requested) {
         if (processor().fma) return {kernels::PortableBlocksFma, kernels::PortablePairedBlocksFma};
 #endif
         return {kernels::PortableBlocks, kernels::PortablePairedBlocks};
+    case Kernel::Dekker:
+#if defined(__wasm_simd128__)
+        return {kernels::Simd128Blocks, kernels::Simd128PairedBlocks};
+#else
+        return {kernels::DekkerBlocks, kernels::DekkerPairedBlocks};
+#endif
 #if defined(__x86_64__)
     case Kernel::Avx2:
         return {kernels::Avx2Blocks, kernels::Avx2PairedBlocks};

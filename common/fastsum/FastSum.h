@@ -12,14 +12,19 @@
 //                       every processor);
 //   X86FmaKernel.cpp    the same source compiled for x86-64 with FMA;
 //   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only);
-//   Avx512Kernel.cpp    AVX-512 vectors (x86-64 only).
+//   Avx512Kernel.cpp    AVX-512 vectors (x86-64 only);
+//   DekkerKernel.cpp    no fused multiply-add: exact products of split
+//                       operands, in standard C++ (every processor) and with
+//                       WebAssembly SIMD128 (wasm builds).
 // A kernel for another instruction set is one more file, declared in
 // Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt.
 //
 // A block, for the denominators d_k (k = 0 .. 63) at a scale C, so that
 // W_k = C/d_k is the step of term k in units of the sum's last place:
 //   Y  a double close to W (from the chains below),
-//   e  = RN(1 - (d/C)*Y), one fused operation,
+//   e  = RN(1 - (d/C)*Y), one fused operation (the Dekker kernel forms the
+//        same e from exact products of split operands, and rounds Y*e
+//        before the two sums below: see DekkerKernel.cpp),
 //   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
 //        squared reciprocals),
 //   g  = RN(Y*e + (Y - w)), one fused operation.
@@ -40,19 +45,20 @@ namespace fastsum {
 
 // Which computation forms the fast sums; the tests force each in turn.
 enum class Kernel {
-    Automatic,  // the fastest this processor has: Avx512, Avx2, Portable, else Plain
+    Automatic,  // the fastest this processor has: Avx512, Avx2, Portable with FMA, else Dekker
     Plain,      // the plain steps, term by term, in the extended arithmetic
     Portable,   // the block steps in standard C++
     Avx2,       // the block steps with AVX2 and FMA (x86-64 with both)
     Avx512,     // the block steps with AVX-512 F and DQ (x86-64 with them and FMA)
+    Dekker,     // the block steps without fused operations (SIMD128 in a wasm build)
 };
 
 // Whether this processor (and its operating system) runs the kernel.
-// Automatic, Plain and Portable are always available; Portable is fast only
-// where the processor has a fused multiply-add, and Automatic takes it only
-// there. The environment variable NL_FASTSUM_KERNEL (plain, portable, avx2,
-// avx512)
-// makes Automatic mean that kernel where it is available: for the benchmarks.
+// Automatic, Plain, Portable and Dekker are always available; Portable is
+// fast only where the processor has a fused multiply-add, and Automatic takes
+// it only there, Dekker elsewhere (WebAssembly among them). The environment
+// variable NL_FASTSUM_KERNEL (plain, portable, avx2, avx512, dekker) makes
+// Automatic mean that kernel where it is available: for the benchmarks.
 bool KernelAvailable(Kernel kernel);
 
 // The kernel that runs for a request: Automatic resolved, and Plain for a

@@ -40,6 +40,17 @@ template <template <Recurrence, bool> class Run, bool kPaired>
 void PortableBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
 void PortablePairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
                           BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
+// DekkerKernel.cpp: without a fused multiply-add (exact products of split
+// operands), in standard C++ on every build; and with WebAssembly SIMD128
+// where the compiler targets it.
+void DekkerBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+void DekkerPairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                        BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
+#if defined(__wasm_simd128__)
+void Simd128Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
+void Simd128PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,
+                         BlockSteps* steps2, BlockSummary* summaries2, const Limits& limits);
+#endif
 #if defined(__x86_64__)
 void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, const Limits& limits);
 void PortablePairedBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, double factor,

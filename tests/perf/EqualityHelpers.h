@@ -42,7 +42,7 @@ inline std::vector<fastsum::Kernel> kernels() {
     std::vector<fastsum::Kernel> list;
     for (const fastsum::Kernel kernel : {fastsum::Kernel::Automatic, fastsum::Kernel::Plain,
                                          fastsum::Kernel::Portable, fastsum::Kernel::Avx2,
-                                         fastsum::Kernel::Avx512}) {
+                                         fastsum::Kernel::Avx512, fastsum::Kernel::Dekker}) {
         if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
     }
     return list;

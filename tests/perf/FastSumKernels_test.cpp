@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The block kernels of the fast sums (common/fastsum) on their own: every
-// kernel this processor runs gives the same block, bit for bit, and every
-// step it counts as certain is the integer nearest to C/d.
+// kernel this processor runs with fused operations gives the same block, bit
+// for bit; the kernel without them (Dekker) the same residual checks and the
+// same certain steps, with fractions that differ by one rounding at most;
+// and every step a kernel counts as certain is the integer nearest to C/d.
 
 #include <gtest/gtest.h>
 
@@ -30,11 +32,17 @@ uint64_t nearest(u128 num, u128 den) { return static_cast<uint64_t>((2 * num + d
 
 std::vector<Kernel> blockKernels() {
     std::vector<Kernel> list;
-    for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2, Kernel::Avx512}) {
+    for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2, Kernel::Avx512, Kernel::Dekker}) {
         if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
     }
     return list;
 }
+
+// Dekker rounds Y*e before adding it (common/fastsum/DekkerKernel.cpp): its
+// fractions may differ from the fused kernels' by that rounding, far below
+// this, and a term this close to the limit may be certain in one kernel and
+// not in the other.
+constexpr double kUnfusedDifference = 0x1p-40;
 
 struct Case {
     const char* what;
@@ -140,7 +148,7 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
                 if (kernel == kernels.front()) {
                     first[b] = steps;
                     firstSummary[b] = summary;
-                } else {
+                } else if (kernel != Kernel::Dekker) {
                     for (int k = 0; k < fastsum::kBlockTerms; ++k) {
                         ASSERT_EQ(bits(steps, k), bits(first[b], k))
                             << KernelName(kernel) << " against " << KernelName(kernels.front()) << ", " << c.what
@@ -148,6 +156,22 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
                     }
                     EXPECT_EQ(summary.uncertain, firstSummary[b].uncertain);
                     EXPECT_EQ(summary.residualsExact, firstSummary[b].residualsExact);
+                } else {
+                    // The same residuals (bit for bit where they pass), so
+                    // the same residual check.
+                    EXPECT_EQ(summary.residualsExact, firstSummary[b].residualsExact) << c.what << ", block " << b;
+                    for (int k = 0; k < fastsum::kBlockTerms; ++k) {
+                        const double g = steps.fraction[k], fused = first[b].fraction[k];
+                        if (summary.certain(k) && firstSummary[b].certain(k)) {
+                            ASSERT_EQ(steps.roundedBits[k], first[b].roundedBits[k])
+                                << c.what << ", block " << b << ", term " << k;
+                            ASSERT_LT(std::fabs(g - fused), kUnfusedDifference)
+                                << c.what << ", block " << b << ", term " << k;
+                        } else if (summary.certain(k) != firstSummary[b].certain(k)) {
+                            ASSERT_LT(std::fabs(std::fabs(fused) - c.fractionLimit), kUnfusedDifference)
+                                << c.what << ", block " << b << ", term " << k << ", g = " << g;
+                        }
+                    }
                 }
             }
             // Nearly every step is certain: a kernel that gave up on them
@@ -232,6 +256,20 @@ TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
             fastsum::BlockFunctionFor(kernel)(drift.chains, 1, &steps, &summary, {0.5 - 0x1p-20, drift.residualLimit});
             EXPECT_FALSE(summary.residualsExact) << KernelName(kernel);
         }
+    }
+}
+
+// Dekker proves its residuals exact only below 2^-30 (the split products'
+// partial sums are exact there): a wider residual limit passes no block.
+TEST(FastSumKernels, DekkerRefusesResidualLimitsItCannotProve) {
+    const fastsum::BlockFunction block = fastsum::BlockFunctionFor(Kernel::Dekker);
+    ASSERT_NE(block, nullptr);
+    for (const double residualLimit : {0x1p-30, 0x1p-29}) {
+        Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p64);
+        BlockSteps steps;
+        BlockSummary summary;
+        block(chains, 1, &steps, &summary, {0.5 - 0x1p-20, residualLimit});
+        EXPECT_EQ(summary.residualsExact, residualLimit <= 0x1p-30) << residualLimit;
     }
 }
 
