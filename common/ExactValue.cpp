@@ -28,7 +28,7 @@ struct Layout {
 Layout LayoutOf(Format f) {
     switch (f) {
     case Format::Extended:
-        return {15, 64, 64, ext::kExponentBias, false, true, true,
+        return {15, 64, 64, ext::float80::kExponentBias, false, true, true,
                 "80bitová rozšířená přesnost (extended)"};
     case Format::Double: return {11, 52, 53, 1023, true, true, true, "64bitová dvojitá přesnost (double)"};
     case Format::Single: return {8, 23, 24, 127, true, true, true, "32bitová jednoduchá přesnost (single)"};
@@ -286,8 +286,8 @@ std::string WithSeparator(std::string s, char separator) {
 
 Stored FromExtended(ext::Extended value) {
     const uint16_t se = value.signAndExponent();
-    return {Format::Extended, (se & ext::kSignBit) != 0,
-            static_cast<uint32_t>(se & ext::kExponentMask), value.significand()};
+    return {Format::Extended, ext::float80::isNegative(se),
+            static_cast<uint32_t>(ext::float80::exponentField(se)), value.significand()};
 }
 
 Stored FromDouble(double value) {

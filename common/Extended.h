@@ -72,7 +72,9 @@ inline bool isNaN(Extended x) { return float80::isNaNField(x.signAndExponent(), 
 inline bool isInf(Extended x) { return float80::isInfinity(x.signAndExponent(), x.significand()); }
 inline bool isFinite(Extended x) { return float80::exponentField(x.signAndExponent()) != kExponentMask; }
 inline bool signBit(Extended x) { return float80::isNegative(x.signAndExponent()); }
-inline Extended abs(Extended x) { return fromBits(x.signAndExponent() & kExponentMask, x.significand()); }
+inline Extended abs(Extended x) {
+    return fromBits(static_cast<uint16_t>(float80::exponentField(x.signAndExponent())), x.significand());
+}
 inline float80::Class classify(Extended x) { return float80::classify(x.signAndExponent(), x.significand()); }
 // k with 2^k <= |x| < 2^(k+1) for a normal x (as std::ilogb).
 inline int binaryExponent(Extended x) { return float80::unbiasedExponent(x.signAndExponent()); }

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (text.back() == separator) std::abort();
 
-    if ((value.signAndExponent() & ext::kExponentMask) == 0) {
+    if (ext::float80::exponentField(value.signAndExponent()) == 0) {
         // Zero, and every pattern with a zero exponent field (denormals and
         // pseudo-denormals) lies below the normal range.
         if (text != "0") std::abort();

@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A non-zero exponent field without the explicit integer bit (unnormals,
     // pseudo-infinities, pseudo-NaNs) is no value that arithmetic produces;
     // the x87 refuses such operands.
-    if ((x.signAndExponent() & ext::kExponentMask) != 0 && (x.significand() >> 63) == 0) return 0;
+    if (ext::float80::exponentField(x.signAndExponent()) != 0 && !ext::float80::hasLeadingBit(x.significand())) return 0;
     checkNarrowing(x, bytes);
     return 0;
 }

@@ -283,7 +283,7 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, 
 // saves a third of its extended operations, which in software arithmetic,
 // as in the browser, are most of the command's time.)
 inline bool mayLeaveUnchanged(Extended s, Extended t) {
-    return (t.signAndExponent() & ext::kExponentMask) + 64 <= (s.signAndExponent() & ext::kExponentMask);
+    return ext::float80::exponentField(t.signAndExponent()) + 64 <= ext::float80::exponentField(s.signAndExponent());
 }
 
 Extended series3Sum(int64_t last, int64_t& idle) {
