@@ -23,9 +23,14 @@ export QT_QPA_PLATFORM=offscreen
 x86=0
 case "$(uname -m)" in x86_64|i?86) x86=1 ;; esac
 
+# The test suites run under a font configuration that sees only the fonts the
+# programs bring, so that the window texts measure the same on every machine;
+# the pictures are also run under the machine's own fonts, where they must
+# come out the same.
+bundled_fonts=(env FONTCONFIG_FILE="$PWD/tests/pictures/bundled-fonts-only.conf")
+
 scripts/build.sh
-FONTCONFIG_FILE="$PWD/tests/pictures/bundled-fonts-only.conf" \
-  ctest --test-dir build --output-on-failure -j "$(nproc)"
+"${bundled_fonts[@]}" ctest --test-dir build --output-on-failure -j "$(nproc)"
 echo "== the pictures under the machine's fonts"
 ctest --test-dir build --output-on-failure -j "$(nproc)" \
   -R '^(platform\.(BundledFonts|Formula)|eulerlim\.(windows|Canvas|AxisDetails)|quadsum_window_tests|pictures)'
@@ -37,7 +42,7 @@ if [ "${QUICK:-0}" != 1 ]; then
   if [ "$x86" = 1 ]; then
     echo "== software extended arithmetic"
     PRESET=build-soft scripts/build.sh
-    ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
+    "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
   fi
 
   echo "== sanitizer build"
@@ -45,11 +50,11 @@ if [ "${QUICK:-0}" != 1 ]; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+    "${bundled_fonts[@]}" ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
   if [ "$x86" = 1 ]; then
     echo "== aarch64 under emulation"
-    scripts/test-aarch64.sh
+    "${bundled_fonts[@]}" scripts/test-aarch64.sh
   fi
 
   echo "== installation and package"
