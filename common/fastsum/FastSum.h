@@ -32,7 +32,7 @@
 // The kernels read and write doubles and 64-bit integers only: the running
 // sums, whatever their format, stay with the callers.
 
-#include <bit>
+#include "common/BitCast.h"
 #include <cstdint>
 
 namespace fastsum {
