@@ -58,6 +58,11 @@ bool KernelAvailable(Kernel kernel);
 // kernel this processor lacks.
 Kernel ResolvedKernel(Kernel requested);
 
+// Makes Automatic mean the kernel of this name (as NL_FASTSUM_KERNEL spells
+// it) from now on, if it is available; false, and no change, otherwise. For
+// the web page's choice of kernel.
+bool SetAutomaticKernel(const char* name);
+
 // The kernel's name as NL_FASTSUM_KERNEL spells it ("automatic" for
 // Automatic): for messages and benchmark reports.
 const char* KernelName(Kernel kernel);
