@@ -12,6 +12,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import path from 'node:path';
 
@@ -20,8 +22,13 @@ const modulePath = process.env.NL_CORE_MODULE ?? path.join(root, 'build-web/core
 const dumpPath = process.env.NL_EXACTNESS_DUMP ?? path.join(root, 'build/tests/web/exactness_dump');
 const longRun = process.env.NL_EXACTNESS_LONG === '1';
 
+// The loader of emscripten 3.1.6 reaches node's modules through the CommonJS
+// names even in its ES module form; the wasm bytes are handed over directly.
+globalThis.require ??= createRequire(import.meta.url);
+globalThis.__dirname ??= path.dirname(path.resolve(modulePath));
+globalThis.__filename ??= path.resolve(modulePath);
 const { default: createNlCore } = await import(pathToFileURL(path.resolve(modulePath)).href);
-const core = await createNlCore();
+const core = await createNlCore({ wasmBinary: readFileSync(path.resolve(modulePath).replace(/\.mjs$/, '.wasm')) });
 
 const lines = execFileSync(dumpPath, longRun ? ['--long'] : [], { maxBuffer: 1 << 28, encoding: 'utf8' })
   .split('\n')
