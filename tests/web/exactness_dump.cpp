@@ -6,8 +6,11 @@
 //   exactness_dump [--long]
 //
 // Each line has "kind" and "input" and the fields the module's function of
-// that kind returns. --long adds N = 2147483647 for divergo.
+// that kind returns. The random k and N are spread evenly over the decades
+// up to 10^6 (a sum of 10^8 terms takes the module a minute); --long adds
+// ten random k and N between 10^6 and 10^8, and k, N = 2147483647.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -135,10 +138,21 @@ int main(int argc, char** argv) {
     // quadsum: every k from -5 to 1100 (both errors, the end of series 4),
     // texts the lenient reading turns into numbers, and random k up to 10^8.
     for (int k = -5; k <= 1100; ++k) quadsumLine(std::to_string(k));
-    for (const char* text : {"", "abc", " 12", "+12", "$1F", "12x", "2147483647", "-2147483648", "99999999999"})
-        quadsumLine(text);
+    for (const char* text : {"", "abc", " 12", "+12", "$1F", "12x", "-2147483648", "-99999999999"}) quadsumLine(text);
     Random random{20261215};
-    for (int i = 0; i < 200; ++i) quadsumLine(std::to_string(1 + random.next() % 100000000));
+    // Up to 10^digits, evenly over the decades.
+    const auto randomSize = [&random](int digits) {
+        const double exponent = static_cast<double>(random.next() >> 11) * 0x1p-53 * digits;
+        return std::to_string(static_cast<int64_t>(std::pow(10.0, exponent)));
+    };
+    for (int i = 0; i < 200; ++i) quadsumLine(randomSize(6));
+    quadsumLine("10000000");
+    if (longRun) {
+        for (int i = 0; i < 10; ++i) quadsumLine(std::to_string(1000000 + random.next() % 99000000));
+        // Three series of 2^31 - 1 terms before the overflow of series 4.
+        quadsumLine("2147483647");
+        quadsumLine("99999999999");
+    }
 
     // divergo: N from -3 to 400 (the orders part at 22), the refused texts,
     // and random N up to 10^8.
@@ -146,8 +160,12 @@ int main(int argc, char** argv) {
     for (const char* text : {"", "1e6", "1000000 ", "1 000 000", "1000000.0", " 1000000", "+1000000", "$F4240",
                              "-2147483648", "-2147483647", "2147483648"})
         divergoLine(text);
-    for (int i = 0; i < 200; ++i) divergoLine(std::to_string(1 + random.next() % 100000000));
-    if (longRun) divergoLine("2147483647");
+    for (int i = 0; i < 200; ++i) divergoLine(randomSize(6));
+    divergoLine("10000000");
+    if (longRun) {
+        for (int i = 0; i < 10; ++i) divergoLine(std::to_string(1000000 + random.next() % 99000000));
+        divergoLine("2147483647");
+    }
 
     for (const char separator : {'.', ','}) {
         tableLine(1, separator);
