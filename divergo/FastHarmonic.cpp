@@ -2,7 +2,7 @@
 #include "divergo/FastHarmonic.h"
 
 #include <algorithm>
-#include <bit>
+#include "common/BitCast.h"
 #include <cmath>
 #include <vector>
 
