@@ -33,6 +33,8 @@ function received(message) {
     case 'stagnation':
       field('EditSecteno').value = message.secteno;
       field('EditSoucet').value = message.soucet;
+      // Each report as an event, for whoever follows the run's progress.
+      document.dispatchEvent(new CustomEvent('stagnationreport', { detail: { secteno: message.secteno, soucet: message.soucet, done: message.done, depth: message.depth } }));
       if (message.done) {
         finished();
         announce(`Sečteno ${message.secteno} členů, součet ${message.soucet}.`);

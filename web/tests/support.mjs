@@ -26,13 +26,12 @@ const TYPES = {
   '.ttf': 'font/ttf',
 };
 
-/** Serves the site on 127.0.0.1 at a free port; records every path asked. */
+/** Serves the site on 127.0.0.1 at a free port; records every path served. */
 export async function startServer(root = siteRoot) {
   const requested = [];
   const server = createServer(async (request, response) => {
     try {
       let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-      requested.push(path);
       if (path.endsWith('/')) path += 'index.html';
       const file = normalize(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
@@ -40,6 +39,7 @@ export async function startServer(root = siteRoot) {
       const body = await readFile(file);
       response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
       response.end(body);
+      requested.push(path);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found');
