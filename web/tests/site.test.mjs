@@ -103,8 +103,11 @@ describe('the site', () => {
       if (name !== 'index.html') {
         await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 60000 });
       }
+      // A machine without the math font installed loads the site's copy.
+      const paths = new Set(local.requested);
+      if (name === 'eulerlim.html' || name === 'quadsum.html') paths.add('/fonts/DejaVuMathTeXGyre.ttf');
       let total = 0;
-      for (const path of new Set(local.requested)) {
+      for (const path of paths) {
         const file = join(siteRoot, path.endsWith('/') ? `${path}index.html` : path);
         total += gzipSync(await readFile(file), { level: 9 }).length;
       }
