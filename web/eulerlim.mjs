@@ -1,7 +1,7 @@
 // The page of eulerlim: the two limit tables, filled from the core when the
-// page opens (and again whenever it becomes visible, as the window fills
-// them on every activation), and "Graf", which puts the core's plot bitmap
-// and scale labels into the canvas Image1.
+// page opens (the window fills them again on each activation, always with
+// the same texts), and "Graf", which puts the core's plot bitmap and scale
+// labels into the canvas Image1.
 import { announce, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
 
 let nextId = 1;
@@ -99,8 +99,5 @@ function Button1Click() {
 }
 
 document.getElementById('Button1').addEventListener('click', Button1Click);
-document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'visible') FormActivate();
-});
 FormActivate();
 registerServiceWorker();

@@ -85,6 +85,8 @@ describe('quadsum', () => {
     await page.waitForFunction(() => document.getElementById('EditPi').value !== '???');
     await idle(page);
     assert.equal(await page.$eval('#Edit4', (e) => e.value), '0.78539816339744831');
+    // The live region tells a screen reader that the run has ended.
+    await page.waitForFunction(() => document.getElementById('Status').textContent.startsWith('Hotovo'));
     // Enter in a result field runs the command too.
     await typeInto(page, 'EditK', '1');
     await page.focus('#EditS2');
@@ -102,6 +104,13 @@ describe('quadsum', () => {
     await page.focus('#Button3');
     await page.keyboard.press('Space');
     await page.waitForFunction(() => document.getElementById('EditS4').value === '3.14159265358979170');
+    await page.close();
+  });
+
+  test('"Konec" ends the program: the page leaves for the list of programs', async () => {
+    const page = await openPage(browser, server.url, 'quadsum.html');
+    await Promise.all([page.waitForNavigation(), page.click('#Button1')]);
+    assert.match(page.url(), /\/index\.html$/);
     await page.close();
   });
 
