@@ -45,15 +45,23 @@ function drawPlot(message) {
   context.putImageData(image, 0, 0);
   // The scale labels: text on an opaque white cell, its top-left corner at
   // the point, as the canvas of the plot window writes them.
+  // The cell is the text's advance wide and the font's line high; the
+  // baseline lies the font's ascent below its top.
   context.font = '10px sans-serif';
-  context.textBaseline = 'top';
+  context.textBaseline = 'alphabetic';
   for (const label of message.labels) {
     const metrics = context.measureText(label.text);
-    const height = Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) || 12;
+    const ascent = Math.ceil(metrics.fontBoundingBoxAscent);
+    const height = ascent + Math.ceil(metrics.fontBoundingBoxDescent);
+    context.save();
+    context.beginPath();
+    context.rect(label.x, label.y, Math.round(metrics.width), height);
+    context.clip(); // glyph overhangs stay inside the cell
     context.fillStyle = 'white';
-    context.fillRect(label.x, label.y, Math.ceil(metrics.width), height);
+    context.fillRect(label.x, label.y, Math.round(metrics.width), height);
     context.fillStyle = cssColour(label.colour);
-    context.fillText(label.text, label.x, label.y);
+    context.fillText(label.text, label.x, label.y + ascent);
+    context.restore();
   }
   const labels = message.labels.map((l) => l.text.trim()).filter((t) => t !== '');
   document.getElementById('PlotDescription').textContent =
