@@ -41,3 +41,11 @@ class EOverflow : public EMathError {
 public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
+
+// An error message as the default error handler shows it: a full stop is
+// appended when the last character has a code above that of "." (so
+// "...value" gains one, "...value." or "(x)" do not).
+inline std::string MessageWithFullStop(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+    return message;
+}

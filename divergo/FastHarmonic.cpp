@@ -1,7 +1,7 @@
 #include "divergo/FastHarmonic.h"
 
 #include <algorithm>
-#include <bit>
+#include "common/BitCast.h"
 #include <cmath>
 #include <vector>
 

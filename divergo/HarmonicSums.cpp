@@ -18,25 +18,38 @@ namespace divergo {
 // changes the last digit (for n = 1000000 the left sum would read
 // 14.392726722865 instead of 14.3927267228648).
 
-StagnationState StagnationRun(const StagnationReport& report) {
-    int32_t i = 0;
-    float sum = 0.0f;
-    int32_t sinceReport = 0;
+StagnationStepper::Step StagnationStepper::Advance() {
+    if (done_) return Step{false, true};
+    int32_t i = state_.terms;
+    float sum = state_.sum;
+    Step step;
     for (;;) {
         ++i;
         const float previous = sum;
         const ext::Extended term = ext::Extended(1) / ext::Extended(i);
         sum = (term + previous).roundedToSingle();
-        if (++sinceReport == kReportInterval) {
-            sinceReport = 0;
-            if (report) report(StagnationState{i, sum});
+        if (++sinceReport_ == kReportInterval) {
+            sinceReport_ = 0;
+            step.reported = true;
         }
         // Compared after the store: the run ends with the first term whose
         // addition rounds back to the previous sum, 1/2^21, an exact tie
         // between the sum and the next single up that goes to the even one.
-        if (sum == previous) break;
+        if (sum == previous) step.done = done_ = true;
+        if (step.reported || step.done) break;
     }
-    return StagnationState{i, sum};
+    state_ = StagnationState{i, sum};
+    return step;
+}
+
+StagnationState StagnationRun(const StagnationReport& report) {
+    // Each run has its own stepper, so a report may start another run.
+    StagnationStepper run;
+    for (;;) {
+        const StagnationStepper::Step step = run.Advance();
+        if (step.reported && report) report(run.State());
+        if (step.done) return run.State();
+    }
 }
 
 std::string StagnationTermsText(const StagnationState& state) {

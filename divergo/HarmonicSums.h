@@ -26,6 +26,25 @@ struct StagnationState {
 // even another stagnation run, since the run keeps all its state in locals.
 using StagnationReport = std::function<void(const StagnationState&)>;
 
+// The run as a resumable object: each Advance adds terms up to the next
+// report or to the end of the run, whichever comes first. StagnationRun is
+// this loop; the web page calls Advance once per report instead.
+class StagnationStepper {
+public:
+    struct Step {
+        bool reported = false;  // the last term added was a 10000th one
+        bool done = false;      // the run has ended (Advance adds no more)
+    };
+    Step Advance();
+    const StagnationState& State() const { return state_; }
+    bool Done() const { return done_; }
+
+private:
+    StagnationState state_;
+    int32_t sinceReport_ = 0;
+    bool done_ = false;
+};
+
 // Adds 1/1 + 1/2 + ... into a single-precision sum until a term leaves the
 // stored sum unchanged, calling `report` after every 10000th term. Returns
 // the number of that last term and the sum: 2097152 and 16151932 * 2^-20.

@@ -102,30 +102,7 @@ void TForm1::Button1Click() {
     TDraw2D* plot = Draw2D;
     if (!plot) return;
 
-    plot->SetPlotSize(1000, 500);
-
-    // Graph 1: the convergence, n = 1 .. 59.
-    plot->XMin = -3;
-    plot->XMax = 50;
-    plot->YMin = -4;
-    plot->YMax = 3.5;
-    plot->SetWorld(plot->XMin, plot->XMax, plot->YMin, plot->YMax);
-    plot->DrawAxisX(0, plot->XMax, 0, 0, 0, 0);
-    plot->DrawAxisY(0, plot->YMax, 0, 0, 0, 0);
-    FillEulerPoints(Real48::fromExtended(1), 1, 59, plot->Points);
-    plot->DrawCurve(std::span<const TPlotPoint, 801>(plot->Points.data(), 801), 59, 200, 0, 0);
-
-    // Graph 2: the rounding regime, n from 10^18 (as a 48-bit real,
-    // 999999999999737856) in steps of 5*10^16.
-    plot->XMin = 0;
-    plot->XMax = 2e19;
-    plot->YMin = -2;
-    plot->YMax = 25;
-    plot->SetWorld(plot->XMin, plot->XMax, plot->YMin, plot->YMax);
-    plot->DrawAxisX(1e18, plot->XMax, 0, 0, 0, 0);
-    plot->DrawAxisY(0, 10, 1e18, 0, 0, 0);
-    FillEulerPoints(Real48::fromExtended(1000000000000000000LL), 50000000000000000LL, 798, plot->Points);
-    plot->DrawCurve(std::span<const TPlotPoint, 801>(plot->Points.data(), 801), 798, 200, 0, 0);
+    DrawEulerGraphs(*plot);
 
     // The curves went straight into the bitmap rows: show them.
     plot->Image1->update();

@@ -25,12 +25,7 @@ void showMessageBox(const QString& title, const QString& message) {
 
 }  // namespace
 
-std::string withFullStop(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        return message + '.';
-    }
-    return message;
-}
+std::string withFullStop(const std::string& message) { return MessageWithFullStop(message); }
 
 void setErrorReporter(ErrorReporter reporter) { currentReporter() = std::move(reporter); }
 

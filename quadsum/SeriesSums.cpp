@@ -34,31 +34,35 @@ int32_t ReadK(const std::string& text) {
     return ParseIntLenient(text, errorPos);
 }
 
-void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
+void ComputeSeriesResults(int32_t k, const FieldValueSink& sink) {
     // One running value s, as the estimates are formed from the sum in place.
     // Series 1 to 3 by the fast computations, equal to the plain loops of
     // ReferenceSums in every bit; series 4 ends by k = 1037 at the latest.
     ext::Extended s = FastSeries1Sum(k);
-    sink(Field::Edit1, ResultText(s));
+    sink(Field::Edit1, s, ResultText(s));
     s = ext::mul(4, s);
-    sink(Field::EditS1, ResultText(s));
+    sink(Field::EditS1, s, ResultText(s));
 
     s = FastSeries2Sum(k);
-    sink(Field::Edit2, ResultText(s));
+    sink(Field::Edit2, s, ResultText(s));
     s = ext::sqrt(ext::mul(12, s));
-    sink(Field::EditS2, ResultText(s));
+    sink(Field::EditS2, s, ResultText(s));
 
     s = FastSeries3Sum(k);
-    sink(Field::Edit3, ResultText(s));
+    sink(Field::Edit3, s, ResultText(s));
     s = CubeRoot(ext::mul(32, s));
-    sink(Field::EditS3, ResultText(s));
+    sink(Field::EditS3, s, ResultText(s));
 
     s = Series4Sum(k);
-    sink(Field::Edit4, ResultText(s));
+    sink(Field::Edit4, s, ResultText(s));
     s = ext::mul(4, s);
-    sink(Field::EditS4, ResultText(s));
+    sink(Field::EditS4, s, ResultText(s));
 
-    sink(Field::EditPi, ResultText(ext::kPi));
+    sink(Field::EditPi, ext::kPi, ResultText(ext::kPi));
+}
+
+void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
+    ComputeSeriesResults(k, [&sink](Field field, ext::Extended, const std::string& text) { sink(field, text); });
 }
 
 SeriesTexts SeriesTextsFor(int32_t k) {

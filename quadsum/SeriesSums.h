@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "common/Extended.h"
+
 namespace quadsum {
 
 // The nine result fields, in the order in which they receive their texts.
@@ -41,6 +43,13 @@ using FieldSink = std::function<void(Field field, const std::string& text)>;
 // far: k <= 0 raises EZeroDivide at the cube root (after five fields),
 // k >= 1038 raises EOverflow in series 4 (after six).
 void ComputeSeriesTexts(int32_t k, const FieldSink& sink);
+
+// Receives each result with the value behind its text.
+using FieldValueSink = std::function<void(Field field, ext::Extended value, const std::string& text)>;
+
+// ComputeSeriesTexts with the values: the same computation, each field's
+// value handed over together with its text.
+void ComputeSeriesResults(int32_t k, const FieldValueSink& sink);
 
 // The texts that one run sets, and its error message ("" when it completed).
 struct SeriesTexts {

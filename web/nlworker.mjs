@@ -7,7 +7,7 @@
 // that arrives then starts a second run inside the first one, which runs to
 // its end before the interrupted run continues; a command that fails shows
 // its error box, and nothing goes on until the page says it was closed.
-import createNlCore from './nlcore.mjs';
+import createNlCore from './core/nlcore.mjs';
 
 let separator = '.';
 const cores = []; // cores[d]: the core of the run at depth d (and cores[0] for the rest)

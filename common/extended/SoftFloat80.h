@@ -12,7 +12,7 @@
 // Only this file and the x87 backend know how an extended value is held.
 // The rest of the programs see `ext::Extended` (common/Extended.h).
 
-#include <bit>
+#include "common/BitCast.h"
 #include <cstdint>
 #include <utility>
 

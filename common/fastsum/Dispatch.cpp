@@ -36,9 +36,10 @@ const Processor& processor() {
 constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2, Kernel::Avx512};
 
 // What Automatic means: the fastest kernel this processor has, unless the
-// environment names another available one.
-Kernel automaticKernel() {
-    static const Kernel chosen = [] {
+// environment names another available one, or a program chose one with
+// SetAutomaticKernel.
+Kernel& automaticChoice() {
+    static Kernel chosen = [] {
         if (const char* name = std::getenv("NL_FASTSUM_KERNEL")) {
             for (const Kernel kernel : kNamedKernels) {
                 if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) return kernel;
@@ -51,6 +52,8 @@ Kernel automaticKernel() {
     }();
     return chosen;
 }
+
+Kernel automaticKernel() { return automaticChoice(); }
 
 }  // namespace
 
@@ -82,6 +85,16 @@ const char* KernelName(Kernel kernel) {
         return "avx512";
     }
     return "?";
+}
+
+bool SetAutomaticKernel(const char* name) {
+    for (const Kernel kernel : kNamedKernels) {
+        if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) {
+            automaticChoice() = kernel;
+            return true;
+        }
+    }
+    return false;
 }
 
 Kernel ResolvedKernel(Kernel requested) {

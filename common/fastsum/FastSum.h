@@ -32,7 +32,7 @@
 // The kernels read and write doubles and 64-bit integers only: the running
 // sums, whatever their format, stay with the callers.
 
-#include <bit>
+#include "common/BitCast.h"
 #include <cstdint>
 
 namespace fastsum {
@@ -57,6 +57,11 @@ bool KernelAvailable(Kernel kernel);
 // The kernel that runs for a request: Automatic resolved, and Plain for a
 // kernel this processor lacks.
 Kernel ResolvedKernel(Kernel requested);
+
+// Makes Automatic mean the kernel of this name (as NL_FASTSUM_KERNEL spells
+// it) from now on, if it is available; false, and no change, otherwise. For
+// the web page's choice of kernel.
+bool SetAutomaticKernel(const char* name);
 
 // The kernel's name as NL_FASTSUM_KERNEL spells it ("automatic" for
 // Automatic): for messages and benchmark reports.

@@ -12,7 +12,7 @@
 // internal linkage and is inlined into the entry points, so that each is
 // compiled for its own target.
 
-#include <bit>
+#include "common/BitCast.h"
 #include <cmath>
 
 #include "common/fastsum/Kernels.h"

@@ -65,6 +65,28 @@ TEST(StagnationRun, ReportTexts) {
     }
 }
 
+// The stepper, as the web page drives it: one Advance per report, the same
+// states as the callback gets, then the end, after which it adds nothing.
+TEST(StagnationRun, StepperStopsAtEachReportAndAtTheEnd) {
+    StagnationState last;
+    const std::vector<StagnationState> reports = recordReports(&last);
+    StagnationStepper stepper;
+    for (size_t k = 0; k < reports.size(); ++k) {
+        const StagnationStepper::Step step = stepper.Advance();
+        ASSERT_TRUE(step.reported && !step.done) << "report " << k;
+        EXPECT_EQ(stepper.State().terms, reports[k].terms);
+        EXPECT_EQ(stepper.State().sum, reports[k].sum);
+    }
+    const StagnationStepper::Step end = stepper.Advance();
+    EXPECT_FALSE(end.reported);
+    EXPECT_TRUE(end.done && stepper.Done());
+    EXPECT_EQ(stepper.State().terms, last.terms);
+    EXPECT_EQ(stepper.State().sum, last.sum);
+    const StagnationStepper::Step after = stepper.Advance();
+    EXPECT_TRUE(after.done);
+    EXPECT_EQ(stepper.State().terms, 2097152);
+}
+
 TEST(StagnationRun, FinalTexts) {
     const StagnationState last = StagnationRun(nullptr);
     EXPECT_EQ(StagnationTermsText(last), "2097152");

@@ -59,7 +59,7 @@ describe('eulerlim', () => {
       const canvas = document.getElementById('Image1');
       const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       // The core's own bitmap, from a core of the page's own.
-      const { default: createNlCore } = await import('./nlcore.mjs');
+      const { default: createNlCore } = await import('./core/nlcore.mjs');
       const core = await createNlCore();
       const plot = core.plot();
       // Away from the labels every pixel is the core's.

@@ -1,126 +1,126 @@
-// In the browser, through the pages' own worker, the values behind the
-// texts equal those of the native build: the native tool exactness_dump
-// prints what the core gives natively, and a subset of its questions is put
-// to the WebAssembly core in chromium (node's test of the web core puts all
-// of them).
-import { after, before, describe, test } from 'node:test';
+// The WebAssembly core against the native build, byte for byte: every line
+// of the native tool exactness_dump (built with the tests) is asked again of
+// the module and must come back the same, texts and the bits behind them.
+//
+//   node --test web/tests/exactness.test.mjs
+//
+// Environment: NL_CORE_MODULE the module for node (default
+// build-web/core/web/core/nlcore-node.mjs), NL_EXACTNESS_DUMP the native
+// tool (default build/tests/web/exactness_dump), NL_EXACTNESS_LONG=1 adds
+// N = 2147483647 to the divergo inputs.
+
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { idle, launchBrowser, openPage, repoRoot, startServer } from './support.mjs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import path from 'node:path';
 
-function findDump() {
-  const candidates = [
-    process.env.NL_EXACTNESS_DUMP,
-    ...['build', 'build-native', 'build-web/native', 'build-web-native'].map((d) => join(repoRoot, d, 'tests', 'web', 'exactness_dump')),
-  ].filter(Boolean);
-  return candidates.find((path) => existsSync(path));
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const modulePath = process.env.NL_CORE_MODULE ?? path.join(root, 'build-web/core/web/core/nlcore-node.mjs');
+const dumpPath = process.env.NL_EXACTNESS_DUMP ?? path.join(root, 'build/tests/web/exactness_dump');
+const longRun = process.env.NL_EXACTNESS_LONG === '1';
+
+const { default: createNlCore } = await import(pathToFileURL(path.resolve(modulePath)).href);
+const core = await createNlCore();
+
+const lines = execFileSync(dumpPath, longRun ? ['--long'] : [], { maxBuffer: 1 << 28, encoding: 'utf8' })
+  .split('\n')
+  .filter((line) => line !== '')
+  .map((line) => JSON.parse(line));
+const ofKind = (kind) => lines.filter((line) => line.kind === kind);
+
+// Compares every line of a kind and reports the first few that differ.
+function compareAll(kind, answer, expectedCount) {
+  const expected = ofKind(kind);
+  assert.ok(expected.length >= expectedCount, `${kind}: ${expected.length} lines, expected at least ${expectedCount}`);
+  const differing = [];
+  for (const line of expected) {
+    const actual = { kind, input: line.input, ...answer(line) };
+    if (JSON.stringify(actual) !== JSON.stringify(line)) differing.push({ expected: line, actual });
+  }
+  assert.deepStrictEqual(differing.slice(0, 3), [], `${differing.length} of ${expected.length} ${kind} lines differ`);
 }
 
-const dumpPath = findDump();
-let native = [];
-let server;
-let browser;
-let page;
+const quadsumAnswer = (line) => core.quadsum(line.input);
+const divergoAnswer = (line) => core.divergoOrder(line.input);
 
-before(async () => {
-  assert.ok(dumpPath, 'exactness_dump not found: build it (scripts/test-web.sh does) or set NL_EXACTNESS_DUMP');
-  native = execFileSync(dumpPath, { maxBuffer: 1 << 28, encoding: 'utf8' }).trim().split('\n').map((line) => JSON.parse(line));
-  server = await startServer();
-  browser = await launchBrowser('en-US');
-  page = await openPage(browser, server.url, 'quadsum.html');
-  // A worker of the pages' own, asked directly.
-  await page.evaluate(() => {
-    const worker = new Worker('./nlworker.mjs', { type: 'module' });
-    let next = 1;
-    window.ask = (message) => new Promise((resolve) => {
-      const id = next++;
-      const listener = (event) => {
-        if (event.data.id !== id) return;
-        worker.removeEventListener('message', listener);
-        resolve(event.data);
-      };
-      worker.addEventListener('message', listener);
-      worker.postMessage({ id, ...message });
-    });
-    window.errorClosed = () => worker.postMessage({ cmd: 'errorClosed' });
-  });
-  await page.evaluate(() => window.ask({ cmd: 'init', separator: '.' }));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
+test('quadsum: texts and bits for k from -5 to 1100, odd texts and random k', () => {
+  core.setDecimalSeparator('.');
+  compareAll('quadsum', quadsumAnswer, 1106 + 200);
 });
 
-const pick = (kind, inputs) => native.filter((line) => line.kind === kind && (!inputs || inputs.includes(line.input)));
+test('divergo: texts and bits for N from -3 to 400, refused texts and random N', () => {
+  core.setDecimalSeparator('.');
+  compareAll('divergo', divergoAnswer, 404 + 200);
+});
 
-describe('the browser computes what the native build computes', () => {
-  test('quadsum: texts, bits and errors', async () => {
-    const lines = [
-      ...pick('quadsum', ['-1', '0', '1', '10', '100', '1037', '1038', '1100', '', 'abc', '$1F', '2147483647']),
-      ...pick('quadsum').filter((l) => l.input.length >= 8).slice(0, 4), // k near 10^8
-    ];
-    assert.ok(lines.length >= 14);
-    for (const line of lines) {
-      const got = await page.evaluate(async (k) => {
-        const r = await window.ask({ cmd: 'quadsum', k });
-        if (r.error) window.errorClosed();
-        return r;
-      }, line.input);
-      assert.deepEqual({ texts: got.texts, bits: got.bits, error: got.error }, { texts: line.texts, bits: line.bits, error: line.error }, `k = "${line.input}"`);
-    }
-  });
-
-  test('divergo: both sums with their bits, and the refusals', async () => {
-    const lines = [
-      ...pick('divergo', ['-3', '0', '1', '22', '400', '', '1e6', '$F4240', '-2147483648', '-2147483647']),
-      ...pick('divergo').filter((l) => l.input.length >= 8).slice(0, 4),
-    ];
-    assert.ok(lines.length >= 14);
-    for (const line of lines) {
-      const got = await page.evaluate(async (n) => {
-        const r = await window.ask({ cmd: 'divergoOrder', n });
-        if (r.error) window.errorClosed();
-        return r;
-      }, line.input);
-      for (const key of ['left', 'right', 'leftBits', 'rightBits', 'error']) {
-        assert.equal(got[key], line[key], `N = "${line.input}": ${key}`);
+test('every fast-sum kernel of the module gives the same texts and bits', () => {
+  core.setDecimalSeparator('.');
+  const original = core.kernelName();
+  try {
+    for (const name of ['plain', 'portable', 'wasm', 'wasm-dekker', 'dekker']) {
+      if (!core.setKernel(name)) continue;
+      assert.equal(core.kernelName(), name);
+      // The small inputs and the first random ones, under each kernel.
+      const subset = (kind, limit) =>
+        ofKind(kind).filter((line, index) => /^-?\d+$/.test(line.input) && (Math.abs(Number(line.input)) <= limit || index % 20 === 0));
+      for (const [kind, answer] of [['quadsum', quadsumAnswer], ['divergo', divergoAnswer]]) {
+        for (const line of subset(kind, 1100)) {
+          assert.deepStrictEqual({ kind, input: line.input, ...answer(line) }, line, `kernel ${name}`);
+        }
       }
     }
-  });
+  } finally {
+    core.setKernel(original);
+  }
+});
 
-  test('eulerlim: the tables under both separators, and the plot bitmap', async () => {
-    for (const separator of ['.', ',']) {
-      const got = await page.evaluate(async (sep) => {
-        await window.ask({ cmd: 'init', separator: sep });
-        return window.ask({ cmd: 'limitTables' });
-      }, separator);
-      assert.deepEqual(got.table1, pick('table1', [separator])[0].rows, `table 1 "${separator}"`);
-      assert.deepEqual(got.table2, pick('table2', [separator])[0].rows, `table 2 "${separator}"`);
-    }
-    const plot = await page.evaluate(async () => {
-      const r = await window.ask({ cmd: 'plot' });
-      let binary = '';
-      for (let i = 0; i < r.rgba.length; i += 0x8000) binary += String.fromCharCode(...r.rgba.subarray(i, i + 0x8000));
-      return { width: r.width, height: r.height, rgba: btoa(binary), labels: r.labels };
-    });
-    const expected = pick('plot')[0];
-    assert.equal(plot.width, expected.width);
-    assert.equal(plot.height, expected.height);
-    assert.ok(plot.rgba === expected.rgba, 'the plot bitmap differs from the native one');
-    assert.deepEqual(plot.labels, expected.labels);
-  });
+test('limit tables under "." and ","', () => {
+  for (const which of [1, 2]) {
+    compareAll(`table${which}`, (line) => {
+      core.setDecimalSeparator(line.input);
+      return { rows: which === 1 ? core.limitTable1() : core.limitTable2() };
+    }, 2);
+  }
+  core.setDecimalSeparator('.');
+  assert.equal(core.decimalSeparator(), '.');
+});
 
-  test('divergo page: every report of the stagnation run', async () => {
-    const divergo = await openPage(browser, server.url, 'divergo.html');
-    await divergo.evaluate(() => {
-      window.reports = [];
-      document.addEventListener('stagnationreport', (e) => window.reports.push(`${e.detail.secteno} ${e.detail.soucet}`));
-    });
-    await divergo.click('#Button1');
-    await idle(divergo);
-    assert.deepEqual(await divergo.evaluate(() => window.reports), pick('stagnation')[0].reports);
-    await divergo.close();
-  });
+test('the plot after "Graf": every pixel and every label', () => {
+  const [expected] = ofKind('plot');
+  const plot = core.plot();
+  assert.equal(plot.width, 1000);
+  assert.equal(plot.height, 500);
+  assert.ok(plot.rgba instanceof Uint8Array);
+  assert.equal(plot.rgba.length, 1000 * 500 * 4);
+  assert.equal(plot.width, expected.width);
+  assert.equal(plot.height, expected.height);
+  const pixels = Buffer.from(plot.rgba.buffer, plot.rgba.byteOffset, plot.rgba.byteLength).toString('base64');
+  if (pixels !== expected.rgba) {
+    const want = Buffer.from(expected.rgba, 'base64');
+    const at = want.findIndex((byte, i) => byte !== plot.rgba[i]);
+    assert.fail(`pixels differ, first at byte ${at} (x ${(at / 4) % 1000 | 0}, y ${(at / 4000) | 0})`);
+  }
+  assert.deepStrictEqual(plot.labels, expected.labels);
+});
+
+test('stagnation run: every report and the end', () => {
+  const [expected] = ofKind('stagnation');
+  core.stagnationStart();
+  const reports = [];
+  for (;;) {
+    const step = core.stagnationStep();
+    reports.push(`${step.secteno} ${step.soucet}`);
+    if (step.done) break;
+    assert.ok(reports.length <= expected.reports.length, 'the run does not end');
+  }
+  assert.deepStrictEqual(reports, expected.reports);
+  assert.equal(reports.at(-1), '2097152 15.40368271');
+});
+
+test('digests of random operations of the arithmetic layer', () => {
+  compareAll('ops', (line) => {
+    const [seed, count] = line.input.split(' ').map(Number);
+    return { digest: core.opsDigest(seed, count) };
+  }, 3);
 });

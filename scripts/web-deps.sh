@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds GMP and MPFR for WebAssembly from Debian's own source packages, into
+# $1 (default build-web/deps): sources in src/, the installed headers and
+# static libraries in prefix/. A second run finds prefix/ complete and does
+# nothing.
+#
+# The sources come through apt-get source with a private sources list and
+# private package lists, so the system's apt configuration stays as it is.
+# The versions are those Debian bookworm ships; dpkg-source -x checks the
+# tarballs against the checksums of the .dsc, whose own checksums apt checked
+# against the signed Sources index.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+deps_dir="$(realpath -m "${1:-build-web/deps}")"
+prefix="$deps_dir/prefix"
+gmp_version="2:6.2.1+dfsg1-1.1"
+mpfr_version="4.2.0-1"
+
+if [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ] && [ -f "$prefix/include/mpfr.h" ]; then
+  exit 0
+fi
+
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+jobs="$(nproc)"
+src="$deps_dir/src"
+mkdir -p "$src" "$prefix"
+
+# The deb-src line: the first Debian mirror of the system's sources.
+mirror="$(grep -hoE '^(URIs:|deb) *https?://[^ ]*/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null \
+  | head -n1 | grep -oE 'https?://[^ ]*')" || true
+mirror="${mirror:-http://deb.debian.org/debian}"
+apt_dir="$deps_dir/apt"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" > "$apt_dir/sources.list"
+apt_options=(
+  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+  -o "Dir::Etc::sourceparts=-"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "APT::Get::List-Cleanup=0"
+)
+
+fetch() {  # package version folder-glob
+  local package="$1" version="$2" upstream
+  upstream="${version#*:}"; upstream="${upstream%-*}"
+  if [ ! -f "$src/$package.done" ]; then
+    if ! ls "$src"/"${package}"_*.dsc >/dev/null 2>&1; then
+      [ -f "$apt_dir/lists.done" ] || { apt-get "${apt_options[@]}" update -qq; touch "$apt_dir/lists.done"; }
+      (cd "$src" && apt-get "${apt_options[@]}" source --download-only "$package=$version")
+    fi
+    local dsc
+    dsc="$(ls "$src"/"${package}"_*.dsc | head -n1)"
+    rm -rf "$src/$package"
+    # The checksums of every file listed in the .dsc; dpkg-source checks them
+    # again and the signature too when Debian's keyring is installed.
+    (cd "$src" && dsc_sums "$dsc")
+    dpkg-source -x "$dsc" "$src/$package"
+    touch "$src/$package.done"
+  fi
+}
+
+# The SHA-256 lines of a .dsc, checked against the files beside it.
+dsc_sums() {
+  awk '/^Checksums-Sha256:/{f=1;next} /^[^ ]/{f=0} f&&NF==3{print $1"  "$3}' "$1" | sha256sum -c --quiet -
+}
+
+fetch gmp "$gmp_version"
+fetch mpfr4 "$mpfr_version"
+
+# GMP: generic C code (no assembly for a host that is none of the known
+# processors); the Debian tarball leaves out the manual, whose Makefile.in
+# the configure step still expects.
+if [ ! -f "$prefix/lib/libgmp.a" ]; then
+  [ -f "$src/gmp/doc/Makefile.in" ] || { mkdir -p "$src/gmp/doc"; printf 'all:\ninstall:\n%%:\n\t@:\n' > "$src/gmp/doc/Makefile.in"; }
+  rm -rf "$deps_dir/gmp-build"; mkdir -p "$deps_dir/gmp-build"
+  (cd "$deps_dir/gmp-build" \
+    && emconfigure "$src/gmp/configure" --host=none --prefix="$prefix" --disable-assembly \
+         --disable-shared --enable-static CFLAGS="-O2" >configure.log 2>&1 \
+    && emmake make -j"$jobs" >make.log 2>&1 && emmake make install >install.log 2>&1) \
+    || { echo "GMP build failed; see $deps_dir/gmp-build/*.log" >&2; exit 1; }
+fi
+
+if [ ! -f "$prefix/lib/libmpfr.a" ]; then
+  rm -rf "$deps_dir/mpfr-build"; mkdir -p "$deps_dir/mpfr-build"
+  (cd "$deps_dir/mpfr-build" \
+    && emconfigure "$src/mpfr4/configure" --host=none --prefix="$prefix" --with-gmp="$prefix" \
+         --disable-shared --enable-static CFLAGS="-O2" >configure.log 2>&1 \
+    && emmake make -j"$jobs" -C src >make.log 2>&1 && emmake make -C src install >install.log 2>&1) \
+    || { echo "MPFR build failed; see $deps_dir/mpfr-build/*.log" >&2; exit 1; }
+fi

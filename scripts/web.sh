@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the web site: installs what it needs (Debian's emscripten, dpkg-dev,
+# nodejs), builds GMP and MPFR for WebAssembly from Debian's sources (once;
+# cached in build-web/deps), builds the core module into build-web/core and
+# assembles the site into DIR (default build-web/site): the web/ tree
+# without its tests, the core's sources and the test tools, the module files
+# in core/, and what scripts/web-site-extras.sh adds.
+#   scripts/web.sh [DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+site="$(realpath -m "${1:-build-web/site}")"
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+missing=()
+for p in emscripten dpkg-dev nodejs cmake ninja-build xz-utils; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# emcc's link step runs JavaScript tools that need Debian's acorn.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+scripts/web-deps.sh build-web/deps
+
+emcmake cmake -S . -B build-web/core -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DNL_WEB_DEPS="$PWD/build-web/deps/prefix" >/dev/null
+cmake --build build-web/core --target nlcore nlcore-node -j "$(nproc)"
+
+# The site: the pages as they are, the module beside them.
+rm -rf "$site"
+mkdir -p "$site"
+tar -C web --exclude=./tests --exclude=./core --exclude=./node_modules --exclude='./package*.json' \
+  -cf - . | tar -C "$site" -xf -
+mkdir -p "$site/core"
+cp build-web/core/web/core/nlcore.mjs build-web/core/web/core/nlcore.wasm "$site/core/"
+# Icons, licence texts, the formulas' font and the source archive.
+scripts/web-site-extras.sh "$site"
+echo "Site in $site"

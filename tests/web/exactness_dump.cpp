@@ -1,0 +1,160 @@
+// Prints, one JSON object a line, what the web module returns for a fixed
+// list of inputs, computed here by the same C++ (web/core/WebCore) in the
+// native build. web/tests/exactness.test.mjs asks the WebAssembly module the
+// same questions and compares the answers byte for byte.
+//
+//   exactness_dump [--long]
+//
+// Each line has "kind" and "input" and the fields the module's function of
+// that kind returns. --long adds N = 2147483647 for divergo.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/NumberText.h"
+#include "eulerlim/LimitTables.h"
+#include "web/core/WebCore.h"
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+template <class Container>
+std::string stringList(const Container& texts) {
+    std::string out = "[";
+    for (const std::string& text : texts) out += (out.size() > 1 ? "," : "") + quoted(text);
+    return out + "]";
+}
+
+// The inputs' generator: SplitMix64, as the test repeats nothing of it.
+struct Random {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+};
+
+void quadsumLine(const std::string& input) {
+    const webcore::QuadsumResult r = webcore::Quadsum(input);
+    std::printf("{\"kind\":\"quadsum\",\"input\":%s,\"texts\":%s,\"bits\":%s,\"error\":%s}\n", quoted(input).c_str(),
+                stringList(r.texts).c_str(), stringList(r.bits).c_str(), quoted(r.error).c_str());
+}
+
+void divergoLine(const std::string& input) {
+    const webcore::DivergoResult r = webcore::DivergoOrder(input);
+    std::printf("{\"kind\":\"divergo\",\"input\":%s,\"left\":%s,\"right\":%s,\"leftBits\":%s,\"rightBits\":%s,"
+                "\"error\":%s}\n",
+                quoted(input).c_str(), quoted(r.left).c_str(), quoted(r.right).c_str(), quoted(r.leftBits).c_str(),
+                quoted(r.rightBits).c_str(), quoted(r.error).c_str());
+}
+
+void tableLine(int which, char separator) {
+    SetDecimalSeparator(separator);
+    const eulerlim::Table table = which == 1 ? eulerlim::LimitTable1() : eulerlim::LimitTable2();
+    std::string rows = "[";
+    for (const eulerlim::TableRow& row : table) rows += (rows.size() > 1 ? "," : "") + stringList(row);
+    rows += "]";
+    std::printf("{\"kind\":\"table%d\",\"input\":%s,\"rows\":%s}\n", which, quoted(std::string(1, separator)).c_str(),
+                rows.c_str());
+    SetDecimalSeparator('.');
+}
+
+void plotLine() {
+    const webcore::PlotResult r = webcore::Plot();
+    // The RGBA bytes in base64.
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string pixels;
+    const std::vector<uint8_t>& b = r.rgba;
+    for (size_t i = 0; i < b.size(); i += 3) {
+        const uint32_t v = (uint32_t{b[i]} << 16) | (i + 1 < b.size() ? uint32_t{b[i + 1]} << 8 : 0) |
+                           (i + 2 < b.size() ? uint32_t{b[i + 2]} : 0);
+        pixels += kDigits[(v >> 18) & 63];
+        pixels += kDigits[(v >> 12) & 63];
+        pixels += i + 1 < b.size() ? kDigits[(v >> 6) & 63] : '=';
+        pixels += i + 2 < b.size() ? kDigits[v & 63] : '=';
+    }
+    std::string labels = "[";
+    for (const eulerlim::PlotLabel& l : r.labels) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", l.Colour & 0xFF, (l.Colour >> 8) & 0xFF,
+                      (l.Colour >> 16) & 0xFF);
+        labels += (labels.size() > 1 ? "," : "") + std::string("{\"text\":") + quoted(l.Text) +
+                  ",\"x\":" + std::to_string(l.X) + ",\"y\":" + std::to_string(l.Y) + ",\"colour\":" + quoted(colour) +
+                  "}";
+    }
+    labels += "]";
+    std::printf("{\"kind\":\"plot\",\"input\":\"\",\"width\":%d,\"height\":%d,\"rgba\":\"%s\",\"labels\":%s}\n",
+                r.width, r.height, pixels.c_str(), labels.c_str());
+}
+
+void stagnationLine() {
+    webcore::Stagnation run;
+    run.Start();
+    std::vector<std::string> reports;
+    for (;;) {
+        const webcore::StagnationReportTexts t = run.Step();
+        reports.push_back(t.secteno + " " + t.soucet);
+        if (t.done) break;
+    }
+    std::printf("{\"kind\":\"stagnation\",\"input\":\"\",\"reports\":%s}\n", stringList(reports).c_str());
+}
+
+void digestLine(uint64_t seed, uint32_t count) {
+    std::printf("{\"kind\":\"ops\",\"input\":\"%llu %u\",\"digest\":%s}\n", static_cast<unsigned long long>(seed), count,
+                quoted(webcore::OpsDigest(seed, count)).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool longRun = argc > 1 && std::strcmp(argv[1], "--long") == 0;
+    SetDecimalSeparator('.');
+
+    // quadsum: every k from -5 to 1100 (both errors, the end of series 4),
+    // texts the lenient reading turns into numbers, and random k up to 10^8.
+    for (int k = -5; k <= 1100; ++k) quadsumLine(std::to_string(k));
+    for (const char* text : {"", "abc", " 12", "+12", "$1F", "12x", "2147483647", "-2147483648", "99999999999"})
+        quadsumLine(text);
+    Random random{20261215};
+    for (int i = 0; i < 200; ++i) quadsumLine(std::to_string(1 + random.next() % 100000000));
+
+    // divergo: N from -3 to 400 (the orders part at 22), the refused texts,
+    // and random N up to 10^8.
+    for (int n = -3; n <= 400; ++n) divergoLine(std::to_string(n));
+    for (const char* text : {"", "1e6", "1000000 ", "1 000 000", "1000000.0", " 1000000", "+1000000", "$F4240",
+                             "-2147483648", "-2147483647", "2147483648"})
+        divergoLine(text);
+    for (int i = 0; i < 200; ++i) divergoLine(std::to_string(1 + random.next() % 100000000));
+    if (longRun) divergoLine("2147483647");
+
+    for (const char separator : {'.', ','}) {
+        tableLine(1, separator);
+        tableLine(2, separator);
+    }
+    plotLine();
+    stagnationLine();
+    for (const uint64_t seed : {1ull, 2ull, 20261215ull}) digestLine(seed, 100000);
+    return 0;
+}
