@@ -13,7 +13,7 @@ site="$(realpath -m "${1:-build-web/site}")"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 missing=()
-for p in emscripten dpkg-dev nodejs cmake ninja-build xz-utils; do
+for p in emscripten dpkg-dev nodejs cmake ninja-build xz-utils fonts-dejavu-extra; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
