@@ -2,7 +2,8 @@
 // its plain reference loop, in the same page and the same worker:
 //   node web/tests/bench.mjs [k_or_N] [repeats]
 // Prints the time of each and the ratio plain / default (above 1: the
-// default kernel is faster). Not a test: a figure to read.
+// default kernel is faster); where the default is the plain loop, the
+// portable kernel stands in for it. Not a test: a figure to read.
 import { launchBrowser, openPage, startServer } from './support.mjs';
 
 const size = process.argv[2] || '100000000';
@@ -26,7 +27,9 @@ try {
       worker.postMessage({ id, ...message });
     });
     const init = await ask({ cmd: 'init', separator: '.' });
-    const defaultKernel = init.kernel;
+    // Where the core's default is the plain loop itself, the portable
+    // kernel is compared with it.
+    const defaultKernel = init.kernel === 'plain' ? 'portable' : init.kernel;
     const result = { defaultKernel, rows: [] };
     for (const what of ['quadsum', 'divergo']) {
       const best = {};
@@ -37,7 +40,7 @@ try {
           best[kernel] = Math.min(best[kernel] ?? Infinity, ms);
         }
       }
-      await ask({ cmd: 'setKernel', name: defaultKernel });
+      await ask({ cmd: 'setKernel', name: init.kernel });
       result.rows.push({ what, defaultMs: best[defaultKernel], plainMs: best.plain });
     }
     worker.terminate();
