@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets up, builds and starts one of the programs: eulerlim, quadsum or divergo.
+# Sets up, builds and starts one of the programs: eulerlim, quadsum or divergo;
+# or, with "web", builds the web site and serves it on http://127.0.0.1:8080/.
 # Installs only what building and running need, and builds only that
 # program (into build/; a fresh build/ is configured without the tests).
 set -euo pipefail
@@ -8,7 +9,13 @@ cd "$(dirname "$0")/.."
 program="${1:-eulerlim}"
 case "$program" in
   eulerlim|quadsum|divergo) ;;
-  *) echo "usage: $0 [eulerlim|quadsum|divergo]" >&2; exit 2 ;;
+  web)
+    scripts/web.sh
+    port="${PORT:-8080}"
+    echo "The web site: http://127.0.0.1:$port/  (Ctrl+C ends the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+    ;;
+  *) echo "usage: $0 [eulerlim|quadsum|divergo|web]" >&2; exit 2 ;;
 esac
 scripts/setup.sh
 if [ ! -f build/CMakeCache.txt ]; then

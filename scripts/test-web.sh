@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The tests of the web site, one step after another:
-#   1. the WebAssembly core against the native build, byte for byte
-#      (NL_EXACTNESS_LONG=1 adds the longest sum, N = 2147483647).
-# Needs the native build in build/ (scripts/build.sh) and the module
+#   1. the WebAssembly core against the native build, byte for byte, under
+#      node (NL_EXACTNESS_LONG=1 adds the longest sum, N = 2147483647);
+#   2. the three pages driven in Debian's headless chromium through
+#      puppeteer-core, with axe-core for accessibility (npm packages pinned by
+#      web/package-lock.json; no browser is downloaded).
+# Needs the native build in build/ (scripts/build.sh); builds the site
 # (scripts/web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/web.sh
 cmake --build "${BUILD_DIR:-build}" --target exactness_dump >/dev/null
-NL_EXACTNESS_DUMP="${BUILD_DIR:-build}/tests/web/exactness_dump" node --test web/tests/exactness.test.mjs
+export NL_EXACTNESS_DUMP="$PWD/${BUILD_DIR:-build}/tests/web/exactness_dump"
+(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+node --test --test-concurrency=1 web/tests/*.test.mjs

@@ -3,7 +3,8 @@
 # nodejs), builds GMP and MPFR for WebAssembly from Debian's sources (once;
 # cached in build-web/deps), builds the core module into build-web/core and
 # assembles the site into DIR (default build-web/site): the web/ tree
-# without its tests and the core's sources, and the module files in core/.
+# without its tests, the core's sources and the test tools, the module files
+# in core/, and what scripts/web-site-extras.sh adds.
 #   scripts/web.sh [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ site="$(realpath -m "${1:-build-web/site}")"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 missing=()
-for p in emscripten dpkg-dev nodejs cmake ninja-build xz-utils; do
+for p in emscripten dpkg-dev nodejs cmake ninja-build xz-utils fonts-dejavu-extra; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -33,7 +34,10 @@ cmake --build build-web/core --target nlcore nlcore-node -j "$(nproc)"
 # The site: the pages as they are, the module beside them.
 rm -rf "$site"
 mkdir -p "$site"
-tar -C web --exclude=./tests --exclude=./core -cf - . | tar -C "$site" -xf -
+tar -C web --exclude=./tests --exclude=./core --exclude=./node_modules --exclude='./package*.json' \
+  -cf - . | tar -C "$site" -xf -
 mkdir -p "$site/core"
 cp build-web/core/web/core/nlcore.mjs build-web/core/web/core/nlcore.wasm "$site/core/"
+# Icons, licence texts, the formulas' font and the source archive.
+scripts/web-site-extras.sh "$site"
 echo "Site in $site"

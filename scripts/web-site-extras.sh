@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Adds to the assembled web site what is not kept in web/: the icons (from
+# packaging/icons), the licence texts (GPL-3.0 of the programs, LGPL-3.0 of
+# MPFR and GMP, from Debian's common licences), the formulas' math font and
+# the source archive that the pages link (the committed tree, as `git
+# archive` gives it).
+#   scripts/web-site-extras.sh SITE_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+site="${1:?usage: $0 SITE_DIR}"
+
+mkdir -p "$site/icons" "$site/licences" "$site/source"
+for program in eulerlim quadsum divergo; do
+  cp "packaging/icons/hicolor/scalable/apps/cz.numlessons.$program.svg" "$site/icons/$program.svg"
+  cp "packaging/icons/hicolor/256x256/apps/cz.numlessons.$program.png" "$site/icons/$program-256.png"
+done
+cp /usr/share/common-licenses/GPL-3 "$site/licences/GPL-3.txt"
+cp /usr/share/common-licenses/LGPL-3 "$site/licences/LGPL-3.txt"
+# The formulas' math font (Debian fonts-dejavu-extra), with its licence;
+# without it the pages fall back to the browser's own math font.
+math_font=/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf
+if [ -f "$math_font" ]; then
+  mkdir -p "$site/fonts"
+  cp "$math_font" "$site/fonts/"
+  cp /usr/share/doc/fonts-dejavu-extra/copyright "$site/licences/DejaVu-fonts.txt"
+else
+  echo "web-site-extras: $math_font not found (package fonts-dejavu-extra); the site uses the browser's math font" >&2
+fi
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git archive --format=tar.gz --prefix=numlessons/ -o "$site/source/numlessons-source.tar.gz" HEAD
+else
+  # Not a git checkout: the folder itself, without what building made.
+  tar -czf "$site/source/numlessons-source.tar.gz" --exclude='./build*' --exclude='./web/node_modules' \
+    --exclude='./.git' --transform 's,^\.,numlessons,' .
+fi

@@ -1,0 +1,111 @@
+// The page of eulerlim: the two limit tables, filled from the core when the
+// page opens (the window fills them again on each activation, always with
+// the same texts), and "Graf", which puts the core's plot bitmap and scale
+// labels into the canvas Image1.
+import { announce, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
+
+let nextId = 1;
+let pending = 0;
+const worker = startWorker(received);
+
+function fillGrid(table, rows) {
+  const body = table.tBodies[0];
+  const fresh = document.createElement('tbody');
+  // The core gives the rows of n and e; a first row "n", "e" is the header
+  // that the table already has.
+  const data = rows.length > 0 && rows[0][0] === 'n' && rows[0][1] === 'e' ? rows.slice(1) : rows;
+  for (const [n, e] of data) {
+    const tr = document.createElement('tr');
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = n;
+    const td = document.createElement('td');
+    td.textContent = e;
+    tr.append(th, td);
+    fresh.append(tr);
+  }
+  table.replaceChild(fresh, body);
+}
+
+// The label colour as the core gives it: a CSS colour, or red + 256 green +
+// 65536 blue.
+function cssColour(colour) {
+  if (typeof colour === 'number') {
+    return `rgb(${colour & 255}, ${(colour >> 8) & 255}, ${(colour >> 16) & 255})`;
+  }
+  return colour || 'black';
+}
+
+function drawPlot(message) {
+  const canvas = document.getElementById('Image1');
+  canvas.width = message.width;
+  canvas.height = message.height;
+  const context = canvas.getContext('2d');
+  const image = new ImageData(new Uint8ClampedArray(message.rgba.buffer, message.rgba.byteOffset, message.rgba.length), message.width, message.height);
+  context.putImageData(image, 0, 0);
+  // The scale labels: text on an opaque white cell, its top-left corner at
+  // the point, as the canvas of the plot window writes them.
+  // The cell is the text's advance wide and the font's line high; the
+  // baseline lies the font's ascent below its top.
+  context.font = '10px sans-serif';
+  context.textBaseline = 'alphabetic';
+  for (const label of message.labels) {
+    const metrics = context.measureText(label.text);
+    const ascent = Math.ceil(metrics.fontBoundingBoxAscent);
+    const height = ascent + Math.ceil(metrics.fontBoundingBoxDescent);
+    context.save();
+    context.beginPath();
+    context.rect(label.x, label.y, Math.round(metrics.width), height);
+    context.clip(); // glyph overhangs stay inside the cell
+    context.fillStyle = 'white';
+    context.fillRect(label.x, label.y, Math.round(metrics.width), height);
+    context.fillStyle = cssColour(label.colour);
+    context.fillText(label.text, label.x, label.y + ascent);
+    context.restore();
+  }
+  const labels = message.labels.map((l) => l.text.trim()).filter((t) => t !== '');
+  document.getElementById('PlotDescription').textContent =
+    `Grafy posloupnosti (1 + 1/n)^n: pro n od 1 do 59 a pro n od 10^18 po krocích 5·10^16. Popisky os: ${labels.join(', ')}.`;
+  canvas.dataset.drawn = 'true';
+}
+
+function received(message) {
+  switch (message.cmd) {
+    case 'limitTables':
+      fillGrid(document.getElementById('StringGrid1'), message.table1);
+      fillGrid(document.getElementById('StringGrid2'), message.table2);
+      document.documentElement.dataset.tables = 'filled';
+      break;
+    case 'plot':
+      pending -= 1;
+      if (pending === 0) setBusy(false);
+      if (message.error) {
+        showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
+        return;
+      }
+      drawPlot(message);
+      announce('Grafy jsou nakresleny.');
+      break;
+    default:
+      if (message.error) {
+        showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
+      }
+  }
+}
+
+// FormActivate: fills both tables.
+function FormActivate() {
+  worker.postMessage({ id: nextId++, cmd: 'limitTables' });
+}
+
+// Button1Click: draws both graphs.
+function Button1Click() {
+  pending += 1;
+  setBusy(true);
+  worker.postMessage({ id: nextId++, cmd: 'plot' });
+  document.getElementById('Draw2D').scrollIntoView({ block: 'nearest' });
+}
+
+document.getElementById('Button1').addEventListener('click', Button1Click);
+FormActivate();
+registerServiceWorker();

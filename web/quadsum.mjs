@@ -1,0 +1,48 @@
+// The page of quadsum: "Výpočet" sends k to the core and puts the nine
+// texts it gives into their fields; an error leaves the fields that the run
+// did not reach as they were and shows the error box.
+import { announce, enterRuns, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
+
+const RESULT_FIELDS = ['Edit1', 'EditS1', 'Edit2', 'EditS2', 'Edit3', 'EditS3', 'Edit4', 'EditS4', 'EditPi'];
+
+let pending = 0;
+let nextId = 1;
+const worker = startWorker(received);
+
+function received(message) {
+  if (message.cmd !== 'quadsum') return;
+  message.texts.forEach((text, i) => {
+    if (text !== '') document.getElementById(RESULT_FIELDS[i]).value = text;
+  });
+  pending -= 1;
+  if (pending === 0) setBusy(false);
+  if (message.error) {
+    announce('Chyba výpočtu.');
+    showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
+  } else {
+    announce(`Hotovo. π podle řady 4: ${document.getElementById('EditS4').value}`);
+  }
+}
+
+// Sumy: the field is read when the command is given; commands given during
+// a run are handled after it, in order, as the window handles its clicks.
+function Sumy() {
+  pending += 1;
+  setBusy(true);
+  worker.postMessage({ id: nextId++, cmd: 'quadsum', k: document.getElementById('EditK').value });
+}
+
+// Finish: ends the program; a page that the browser will not close goes
+// back to the list of programs.
+function Finish() {
+  window.close();
+  setTimeout(() => location.assign('index.html'), 100);
+}
+
+document.getElementById('Form1').addEventListener('submit', (event) => {
+  event.preventDefault();
+  Sumy();
+});
+document.getElementById('Button1').addEventListener('click', Finish);
+for (const id of ['EditK', ...RESULT_FIELDS]) enterRuns(document.getElementById(id), Sumy);
+registerServiceWorker();
