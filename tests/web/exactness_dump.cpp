@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     // quadsum: every k from -5 to 1100 (both errors, the end of series 4),
     // texts the lenient reading turns into numbers, and random k up to 10^8.
     for (int k = -5; k <= 1100; ++k) quadsumLine(std::to_string(k));
-    for (const char* text : {"", "abc", " 12", "+12", "$1F", "12x", "-2147483648", "-99999999999"}) quadsumLine(text);
+    for (const char* text : {"", "abc", " 12", "+12", "$1F", "12x", "-2147483648"}) quadsumLine(text);
     Random random{20261215};
     // Up to 10^digits, evenly over the decades.
     const auto randomSize = [&random](int digits) {
@@ -149,9 +149,10 @@ int main(int argc, char** argv) {
     quadsumLine("10000000");
     if (longRun) {
         for (int i = 0; i < 10; ++i) quadsumLine(std::to_string(1000000 + random.next() % 99000000));
-        // Three series of 2^31 - 1 terms before the overflow of series 4.
+        // Three long series before the overflow of series 4 (the lenient
+        // reading wraps -99999999999 round to a large positive k).
         quadsumLine("2147483647");
-        quadsumLine("99999999999");
+        quadsumLine("-99999999999");
     }
 
     // divergo: N from -3 to 400 (the orders part at 22), the refused texts,
