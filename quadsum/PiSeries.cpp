@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Accessibility.h"
 #include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
 #include "quadsum/FormulaPictures.h"
@@ -195,6 +196,9 @@ void TForm1::describeForScreenReaders() {
         series[i]->setAccessibleDescription(seriesFormula[i]);
         fromSum[i]->setAccessibleName(QStringLiteral("vzorec odhadu π z řady ") + number);
         fromSum[i]->setAccessibleDescription(estimateFormula[i]);
+        // The formula beside a field says what the field holds.
+        platform::tieToPicture(sums[i], series[i]);
+        platform::tieToPicture(estimates[i], fromSum[i]);
     }
 }
 
@@ -204,10 +208,15 @@ std::array<QLineEdit*, 9> TForm1::resultFields() const {
 
 void TForm1::Sumy() {
     const platform::BusyCursor busy;
+    // The results land in fields without the focus: a screen reader is told
+    // them (those written before an error, if one ends the run).
+    platform::Announcement results(this);
     const int32_t k = ReadK(EditK->text().toStdString());
     const auto fields = resultFields();
-    ComputeSeriesTexts(k, [&fields](Field field, const std::string& text) {
-        fields[static_cast<int>(field)]->setText(QString::fromStdString(text));
+    ComputeSeriesTexts(k, [&fields, &results](Field field, const std::string& text) {
+        QLineEdit* target = fields[static_cast<int>(field)];
+        target->setText(QString::fromStdString(text));
+        results.addField(target);
     });
 }
 

@@ -32,6 +32,7 @@ if [ "$test_tools" = 1 ]; then
     xvfb xauth imagemagick xdotool x11-utils fonts-dejavu-extra
     desktop-file-utils appstream librsvg2-bin
     python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
+    orca
   )
 fi
 if [ "$aarch64" = 1 ]; then
