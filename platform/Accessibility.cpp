@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -93,9 +94,15 @@ private:
     QAbstractItemView* view_;
 };
 
-// The fields whose text changes are held back, each with its count of
-// scopes, and the update handler that was in place before the first scope.
+// The fields whose text changes are held back while they lack the focus,
+// each with its count of scopes; the fields whose caret and selection
+// changes are held back while they take the focus; and the update handler
+// that was in place before either began.
 QHash<QObject*, int>& quietFields() {
+    static QHash<QObject*, int> fields;
+    return fields;
+}
+QHash<QObject*, int>& enteredFields() {
     static QHash<QObject*, int> fields;
     return fields;
 }
@@ -119,6 +126,10 @@ void quietUpdate(QAccessibleEvent* event) {
     if (object && isTextChange(event->type()) && quietFields().contains(object) &&
         !(object->isWidgetType() && static_cast<QWidget*>(object)->hasFocus()))
         return;
+    if (object && enteredFields().contains(object) &&
+        (event->type() == QAccessible::TextCaretMoved ||
+         event->type() == QAccessible::TextSelectionChanged))
+        return;
     // Everything else goes its usual way: with this handler out of the way
     // for the moment, Qt hands the event to the platform's bridge.
     const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(previousHandler);
@@ -126,22 +137,53 @@ void quietUpdate(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(self);
 }
 
+bool holding() { return !quietFields().isEmpty() || !enteredFields().isEmpty(); }
+
+void hold(QHash<QObject*, int>& fields, QObject* field) {
+    if (!holding()) previousHandler = QAccessible::installUpdateHandler(quietUpdate);
+    ++fields[field];
+}
+
+void release(QHash<QObject*, int>& fields, QObject* field) {
+    auto it = fields.find(field);
+    if (it != fields.end() && --it.value() == 0) fields.erase(it);
+    if (!holding()) QAccessible::installUpdateHandler(previousHandler);
+}
+
+// An edit field that takes the focus moves its caret and selects its text
+// while it receives the focus-in event, and Qt reports the field as focused
+// only after that event. Screen readers take the early caret move for the
+// focus and then ignore the focus event itself: an empty field is entered
+// in silence. Its caret and selection changes are held back until the focus
+// has been reported; the screen reader reads the caret and the selection
+// from the field when it presents it.
+class FocusFirst : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive() &&
+            qobject_cast<QLineEdit*>(watched)) {
+            hold(enteredFields(), watched);
+            // After QWidget::setFocus has sent the focus event.
+            QMetaObject::invokeMethod(
+                this, [watched] { release(enteredFields(), watched); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 QuietFields::QuietFields(std::initializer_list<QWidget*> fields) {
-    if (quietFields().isEmpty()) previousHandler = QAccessible::installUpdateHandler(quietUpdate);
     for (QWidget* field : fields) {
         fields_ << field;
-        ++quietFields()[field];
+        hold(quietFields(), field);
     }
 }
 
 QuietFields::~QuietFields() {
-    for (QObject* field : fields_) {
-        auto it = quietFields().find(field);
-        if (it != quietFields().end() && --it.value() == 0) quietFields().erase(it);
-    }
-    if (quietFields().isEmpty()) QAccessible::installUpdateHandler(previousHandler);
+    for (QObject* field : fields_) release(quietFields(), field);
 }
 
 void installAccessibility() {
@@ -150,6 +192,11 @@ void installAccessibility() {
         return true;
     }();
     (void)installed;
+    static QPointer<QObject> focusFirst;
+    if (!focusFirst && QCoreApplication::instance()) {
+        focusFirst = new FocusFirst(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(focusFirst);
+    }
 }
 
 void markAsPicture(QWidget* widget) {

@@ -66,5 +66,6 @@ done
 # accessibility bus on the first request.
 export DISPLAY=$display
 export NO_AT_BRIDGE=0
+export GSETTINGS_BACKEND=memory  # Orca switches the desktop's accessibility on: not the user's
 unset XDG_RUNTIME_DIR
 timeout 300 dbus-run-session -- "$python" "$root/tests/a11y/orca_test.py" "$build" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' -e 'XDG_RUNTIME_DIR' -e 'SpiRegistry daemon' -e 'dconf' >&2)

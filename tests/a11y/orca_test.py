@@ -7,8 +7,9 @@ $DISPLAY, inside the D-Bus session this runs in; keys are pressed with
 xdotool. Speech goes nowhere (no synthesiser is needed): Orca logs every
 utterance before it hands it on. Checked:
   - quadsum: after "Výpočet" Orca speaks every result with its field's name;
-  - divergo: both commands speak their results, and the fields are read by
-    their accessible names ("součet zleva"), never by the arrow captions;
+  - divergo: both commands speak their results, and the fields, empty or
+    not, are read by their accessible names ("součet zleva"), never by the
+    arrow captions or the captions with their runs of blanks;
   - eulerlim: entering a table speaks its current cell with the column
     header, and "Graf" speaks what was drawn.
 
@@ -144,6 +145,12 @@ def check_divergo(build, log):
     print("divergo")
     with Program(build, "divergo", "Harmonická řada"):
         log.wait_for(r"^Je harm\. řada konvergentní\? ", "the first button on start-up")
+        # The empty field is read by its name too.
+        press(log, "Tab")
+        log.wait_for(r"^sečteno členů ", "the empty field EditSecteno by its name")
+        show("the empty field:", log.spoken())
+        press(log, "shift+Tab")
+        log.wait_for(r"^Je harm\. řada konvergentní\? ", "the first button again")
         press(log, "Return")
         line = log.wait_for(r"sečteno členů: 2097152; součet v jednoduché přesnosti: 15\.40368271",
                             "the result of Je harm. řada konvergentní?")
@@ -205,7 +212,11 @@ def main():
         return 2
     work = tempfile.mkdtemp(prefix="orca-test-")
     log = OrcaLog(os.path.join(work, "orca-debug.log"))
-    env = dict(os.environ, LC_ALL=LOCALE, LANG=LOCALE)
+    # Orca's settings, and the desktop settings it switches on, stay in the
+    # test's own folder and memory: nothing of the user's changes.
+    env = dict(os.environ, LC_ALL=LOCALE, LANG=LOCALE, HOME=work, GSETTINGS_BACKEND="memory")
+    for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        env.pop(variable, None)
     # The accessibility bus and its registry up before Orca asks for them.
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            env=env, stdout=subprocess.DEVNULL)
