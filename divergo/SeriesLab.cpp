@@ -16,6 +16,7 @@
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
+#include "platform/Accessibility.h"
 #include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
 #include "platform/ExactValueView.h"
@@ -184,18 +185,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     QWidget::setTabOrder(EditN, EditSoucet);
     Button1->setFocus();
 
-    // What a screen reader says: each field after its label or after what it
-    // shows (the labels with blanks in the middle make poor names).
-    Label4->setBuddy(EditN);
+    // What a screen reader says: each field by its own name. The captions
+    // are no labels of the fields: the arrows and the captions with their
+    // runs of blanks would make poor names, so none is a buddy, and each
+    // caption is named as it reads, without the blanks.
     EditN->setAccessibleName(QStringLiteral("počet sčítaných členů"));
-    Label1->setBuddy(EditSecteno);
     EditSecteno->setAccessibleName(QStringLiteral("sečteno členů"));
-    Label5->setBuddy(EditSoucet);
     EditSoucet->setAccessibleName(QStringLiteral("součet v jednoduché přesnosti"));
-    Label2->setBuddy(EditZleva);
     EditZleva->setAccessibleName(QStringLiteral("součet zleva"));
-    Label3->setBuddy(EditZprava);
     EditZprava->setAccessibleName(QStringLiteral("součet zprava"));
+    Label4->setAccessibleName(QStringLiteral("Sečti členů"));
+    Label1->setAccessibleName(QStringLiteral("Sečteno členů"));
+    Label2->setAccessibleName(QStringLiteral("šipka doprava: součet od prvního členu"));
+    Label3->setAccessibleName(QStringLiteral("šipka doleva: součet od posledního členu"));
 
     connect(Button1, &QPushButton::clicked, this, platform::guarded([this] { Konvergence(); }));
     connect(Button2, &QPushButton::clicked, this, platform::guarded([this] { Komutativita(); }));
@@ -211,14 +213,23 @@ void TForm1::Konvergence() {
 
     {
         const RunCount counted(runningRuns_);
-        const StagnationState last = StagnationRun([&show](const StagnationState& state) {
-            show(state);
-            // Repaints, clicks and the closing of the window are handled
-            // here, in the middle of the run; a click may start another run
-            // or the other command, which ends before this run goes on.
-            QCoreApplication::processEvents();
-        });
+        const StagnationState last = [&] {
+            // The 209 reports are for the eye; a screen reader gets the end.
+            const platform::QuietFields quiet{EditSecteno, EditSoucet};
+            return StagnationRun([&show](const StagnationState& state) {
+                show(state);
+                // Repaints, clicks and the closing of the window are handled
+                // here, in the middle of the run; a click may start another
+                // run or the other command, which ends before this run goes on.
+                QCoreApplication::processEvents();
+            });
+        }();
         show(last);
+        // The final texts, told to a screen reader (the reports on the way
+        // are not: 209 of them would drown everything else).
+        platform::Announcement results(this);
+        results.addField(EditSecteno);
+        results.addField(EditSoucet);
     }
 
     if (runningRuns_ == 0 && closePending_) {
@@ -229,6 +240,7 @@ void TForm1::Konvergence() {
 
 void TForm1::Komutativita() {
     const platform::BusyCursor busy;
+    platform::Announcement results(this);
     // A refused text raises EConvertError here, before any field is written.
     const int32_t n = ParseIntStrict(EditN->text().toStdString());
     // Both sums in one computation, bit for bit those of SumFromLeft and
@@ -240,9 +252,11 @@ void TForm1::Komutativita() {
     EditZleva->setText(QString::fromStdString(FormatGeneral(sums.left)));
     explainResult(EditZleva,
                   exact::Explain(left, exact::Target::Value(right, "součtu zprava")), separator);
+    results.addField(EditZleva);
     EditZprava->setText(QString::fromStdString(FormatGeneral(sums.right)));
     explainResult(EditZprava,
                   exact::Explain(right, exact::Target::Value(left, "součtu zleva")), separator);
+    results.addField(EditZprava);
 }
 
 void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanation,

@@ -11,6 +11,7 @@
 #include "eulerlim/Real48.h"
 #include "common/ExactValue.h"
 #include "common/NumberText.h"
+#include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/ExactValueView.h"
 
@@ -92,6 +93,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     StringGrid2->setAccessibleName(
         QStringLiteral("tabulka 2: (1 + 1/n)^n pro n od 10^16 po krocích 3·10^16"));
 
+    // Entering a table reads its current cell with the column's header.
+    platform::reportCurrentCellOnFocus(StringGrid1);
+    platform::reportCurrentCellOnFocus(StringGrid2);
+
     setTabOrder(StringGrid1, StringGrid2);
     setTabOrder(StringGrid2, Button1);
 
@@ -127,6 +132,9 @@ void TForm1::Button1Click() {
         "Graf 2: n od 10^18 po krocích 5·10^16 na vodorovné ose od 0 do 2·10^19 "
         "a svislé od −2 do 25; zaokrouhlení 1 + 1/n dělá z hodnot pilu, "
         "která vystoupá až nad 7 a od n ≈ 1,845·10^19 je přesně 1."));
+    // The focus stays on "Graf": a screen reader is told what was drawn.
+    platform::announce(this, plot->Image1->accessibleName() + QStringLiteral(": ") +
+                                 plot->Image1->accessibleDescription());
 }
 
 }  // namespace eulerlim

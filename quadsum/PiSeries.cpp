@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Accessibility.h"
 #include "platform/Desktop.h"
 #include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
@@ -196,6 +197,9 @@ void TForm1::describeForScreenReaders() {
         series[i]->setAccessibleDescription(seriesFormula[i]);
         fromSum[i]->setAccessibleName(QStringLiteral("vzorec odhadu π z řady ") + number);
         fromSum[i]->setAccessibleDescription(estimateFormula[i]);
+        // The formula beside a field says what the field holds.
+        platform::tieToPicture(sums[i], series[i]);
+        platform::tieToPicture(estimates[i], fromSum[i]);
     }
 }
 
@@ -227,13 +231,17 @@ void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanati
 
 void TForm1::Sumy() {
     const platform::BusyCursor busy;
+    // The results land in fields without the focus: a screen reader is told
+    // them (those written before an error, if one ends the run).
+    platform::Announcement results(this);
     const int32_t k = ReadK(EditK->text().toStdString());
     const auto fields = resultFields();
-    ComputeSeriesResults(k, [this, &fields](Field field, ext::Extended value,
-                                            const std::string& text) {
+    ComputeSeriesResults(k, [this, &fields, &results](Field field, ext::Extended value,
+                                                      const std::string& text) {
         QLineEdit* edit = fields[static_cast<int>(field)];
         edit->setText(QString::fromStdString(text));
         explainResult(edit, exact::Explain(exact::FromExtended(value), TargetOf(field)));
+        results.addField(edit);
     });
 }
 

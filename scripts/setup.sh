@@ -37,6 +37,7 @@ if [ "$test_tools" = 1 ]; then
     fonts-urw-base35 fonts-liberation2 fonts-noto-core
     desktop-file-utils appstream librsvg2-bin lintian
     python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
+    orca
   )
 fi
 if [ "$aarch64" = 1 ]; then

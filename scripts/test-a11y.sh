@@ -3,7 +3,8 @@
 # Reads the three programs through the accessibility interface (AT-SPI), as a
 # screen reader does: starts a virtual X display, a D-Bus session with its
 # accessibility bus, and runs tests/a11y/atspi_test.py against the programs
-# built in build/ (or the folder given).
+# built in build/ (or the folder given). Then listens to them through the
+# screen reader Orca (scripts/test-orca.sh).
 #
 # Usage: scripts/test-a11y.sh [build-dir]
 # Needs Xvfb, D-Bus, at-spi2-core, Debian's python3-pyatspi and the locale
@@ -72,4 +73,15 @@ export QT_QPA_PLATFORM=xcb
 export QT_ACCESSIBILITY=1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export NO_AT_BRIDGE=0
-dbus-run-session -- "$python" "$root/tests/a11y/atspi_test.py" "$build" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' -e 'XDG_RUNTIME_DIR' -e 'SpiRegistry daemon' >&2)
+status=0
+dbus-run-session -- "$python" "$root/tests/a11y/atspi_test.py" "$build" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' -e 'XDG_RUNTIME_DIR' -e 'SpiRegistry daemon' >&2) || status=1
+kill "$xvfb_pid" 2>/dev/null || true
+((status == 0)) || echo "test-a11y: the AT-SPI checks failed" >&2
+
+# --- what the screen reader Orca says, on a display and buses of its own ----
+
+if ! "$root/scripts/test-orca.sh" "$build"; then
+    echo "test-a11y: the Orca checks failed (scripts/test-orca.sh; ORCA_TEST_LOG=FILE keeps Orca's log)" >&2
+    status=1
+fi
+exit "$status"

@@ -13,9 +13,12 @@ Checked:
     windows are frames with different names; "Graf", pressed through its
     action, leaves the plot described;
   - quadsum and divergo: after a command, pressed through the button's
-    action, each result field can be found by its name and read, and its
+    action, each result field can be found by its name and read, its
     description gives the exact value behind the text (its first 25 digits)
-    and its error against the target in units of the last place.
+    and its error against the target in units of the last place, and the
+    window's notification announces them all; no field is labelled by a
+    caption (a screen reader would read the caption instead of the name),
+    and each formula picture of quadsum is the label-for of its field.
 
 Run by scripts/test-a11y.sh, which provides the display and the buses.
 Usage: atspi_test.py BUILD_DIR
@@ -294,6 +297,38 @@ def check_results(program, button_name, expected, initial, descriptions):
     print("%s: %d results read by name, %d descriptions" % (program.name, len(expected),
                                                            len(descriptions)))
 
+    # The results are announced: the window's notification carries each
+    # field's name with its text.
+    want = "; ".join("%s: %s" % item for item in expected.items())
+    notes = wait_for(lambda: [n for n in find(program.app, pyatspi.ROLE_NOTIFICATION)
+                              if n.name], program.name + " announcement")
+    check(len(notes) == 1 and want in notes[0].name,
+          "%s: announced %r, not %r" % (program.name, [n.name for n in notes], want))
+
+
+def relation_targets(accessible, relation):
+    return [r.getTarget(i) for r in accessible.getRelationSet()
+            if r.getRelationType() == relation for i in range(r.getNTargets())]
+
+
+def check_relations(program, field_names, pictures):
+    """No field is labelled by another object, so screen readers use the
+    field's own name; each picture in `pictures` (name: field name) is the
+    label-for of the field beside it."""
+    fields = read_by_name(program.app, field_names)
+    check(sorted(fields) == sorted(field_names),
+          "%s: fields found by name: %s" % (program.name, sorted(fields)))
+    for name, field in fields.items():
+        labels = relation_targets(field, pyatspi.RELATION_LABELLED_BY)
+        check(not labels, "%s: %r labelled by %r" % (program.name, name, [l.name for l in labels]))
+    images = {a.name: a for a in find(program.app, pyatspi.ROLE_IMAGE)}
+    for picture, field in pictures.items():
+        targets = relation_targets(images[picture], pyatspi.RELATION_LABEL_FOR) \
+            if picture in images else []
+        check([t.name for t in targets] == [field],
+              "%s: picture %r is label for %r, not %r"
+              % (program.name, picture, [t.name for t in targets], field))
+
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
@@ -301,8 +336,14 @@ def main():
     check_eulerlim(build, COMMA_LOCALE, ",")
 
     with Program(build, "quadsum") as program:
+        check_relations(program, [n for n in QUADSUM_K10 if n != "π"], {
+            "vzorec řady %d" % i: "součet řady %d" % i for i in range(1, 5)} | {
+            "vzorec odhadu π z řady %d" % i: "odhad π z řady %d" % i for i in range(1, 5)})
         check_results(program, "Výpočet", QUADSUM_K10, "???", QUADSUM_K10_DESCRIPTIONS)
     with Program(build, "divergo") as program:
+        check_relations(program, ["počet sčítaných členů", "sečteno členů",
+                                  "součet v jednoduché přesnosti", "součet zleva", "součet zprava"],
+                        {})
         check_results(program, "Je sčítání komutativní?", DIVERGO_N1000000, "EditZleva",
                       DIVERGO_N1000000_DESCRIPTIONS)
     with Program(build, "divergo", COMMA_LOCALE) as program:
