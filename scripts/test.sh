@@ -7,14 +7,16 @@
 #      then the tests of the pictures again under the machine's fonts,
 #   2. the programs read through the accessibility interface, on a virtual
 #      display (scripts/test-a11y.sh),
-#   3. on x86: the same suite with the software extended arithmetic
+#   3. the web site: the WebAssembly core against the native build, the pages
+#      in headless chromium (scripts/test-web.sh),
+#   4. on x86: the same suite with the software extended arithmetic
 #      (-DNL_EXTENDED=soft), which must give the same digits,
-#   4. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#   5. on x86: the suite cross-built for aarch64 and run under emulation
+#   5. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   6. on x86: the suite cross-built for aarch64 and run under emulation
 #      (scripts/test-aarch64.sh),
-#   6. the Debian package: built, validated, installed, its programs started,
+#   7. the Debian package: built, validated, installed, its programs started,
 #      removed (scripts/test-package.sh; needs root or sudo),
-#   7. a short run of each fuzz target (FUZZ_SECONDS, default 60).
+#   8. a short run of each fuzz target (FUZZ_SECONDS, default 60).
 # QUICK=1 runs only the first step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +40,9 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" \
 if [ "${QUICK:-0}" != 1 ]; then
   echo "== accessibility"
   scripts/test-a11y.sh build
+
+  echo "== web site"
+  scripts/test-web.sh
 
   if [ "$x86" = 1 ]; then
     echo "== software extended arithmetic"
