@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // std::bit_cast, also where the standard library predates it (the libc++ of
 // Debian's emscripten): the compiler's builtin does the same.

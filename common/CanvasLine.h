@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canvas's straight line over a 24-bit bitmap (per pixel the bytes blue,
 // green, red), without any toolkit: from (x0, y0) up to, but not including,

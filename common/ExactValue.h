@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What lies behind the digits of a result: the binary value stored in its
 // format, field by field, its exact decimal value (a binary fraction's

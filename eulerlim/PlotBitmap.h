@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pixel work of the plot window, without any toolkit: the mapping from a
 // window of world coordinates (y growing upwards) to pixels (y growing

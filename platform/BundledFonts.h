@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts the programs bring with them, for everything they draw
 // themselves (the formula pictures, the plot's scale labels): built into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exact binary value behind a result's text, as the windows offer it:
 // a tooltip on hover, the entry "Přesná hodnota…" in the context menu (right

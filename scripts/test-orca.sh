@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Listens to the three programs through the screen reader Orca: starts a
 # virtual X display and a D-Bus session with its accessibility bus, and runs
 # tests/a11y/orca_test.py, which starts Orca (speaking to no synthesiser, its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tests of the web site, one step after another:
 #   1. the WebAssembly core against the native build, byte for byte, under
 #      node (NL_EXACTNESS_LONG=1 adds the longest sum, N = 2147483647);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds GMP and MPFR for WebAssembly from Debian's own source packages, into
 # $1 (default build-web/deps): sources in src/, the installed headers and
 # static libraries in prefix/. A second run finds prefix/ complete and does

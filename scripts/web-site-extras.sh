@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Adds to the assembled web site what is not kept in web/: the icons (from
 # packaging/icons), the licence texts (GPL-3.0 of the programs, LGPL-3.0 of
 # MPFR and GMP, from Debian's common licences), the formulas' math font and

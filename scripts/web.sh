@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the web site: installs what it needs (Debian's emscripten, dpkg-dev,
 # nodejs), builds GMP and MPFR for WebAssembly from Debian's sources (once;
 # cached in build-web/deps), builds the core module into build-web/core and

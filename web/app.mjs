@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the three pages share: the decimal separator of the browser's
 // language, the worker that runs the core, the error box of the desktop
 // programs, the live region and the busy state. The pages compute nothing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of divergo. "Je sčítání komutativní?" sends N to the core and
 // shows both sums; "Je harm. řada konvergentní?" starts a stagnation run
 // whose reports (every 10000 terms) the core gives one by one. The worker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of eulerlim: the two limit tables, filled from the core when the
 // page opens (the window fills them again on each activation, always with
 // the same texts), and "Graf", which puts the core's plot bitmap and scale

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker that runs the core for a page, so that the page never freezes.
 //
 // Commands are handled one after the other, as a desktop window handles its

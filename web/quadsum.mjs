@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of quadsum: "Výpočet" sends k to the core and puts the nine
 // texts it gives into their fields; an error leaves the fields that the run
 // did not reach as they were and shows the error box.

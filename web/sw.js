@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the site's files so that the pages work offline once loaded. The
 // files are taken from the network when it answers (so a new build is seen
 // at once) and from the cache when it does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast sums of the two heavy commands against their plain loops in one
 // process, for WebAssembly (run under node) and, built the same way, for the
 // desktop processor: quadsum's series 1 to 4 as "Výpočet" forms them and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fast sums against the plain loops in WebAssembly under node, and the
 # same program built for this processor: k, N = 10^8 unless given.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block steps without a fused multiply-add, for processors that lack one
 // (WebAssembly above all, where std::fma is a library routine): the exact
 // residual of each reciprocal is formed from products of split operands,

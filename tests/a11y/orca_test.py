@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the screen reader Orca says while the three programs are used from the
 keyboard, read from Orca's own debug log (its "SPEECH OUTPUT" lines).
 

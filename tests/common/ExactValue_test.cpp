@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored value behind a text: fields, exact decimal, neighbours, error.
 // Each exact expansion is checked against one computed here another way: the
 // digits of M * 2^q by schoolbook multiplication in base 10^9.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot in memory (what the web page shows) against the plot window: the
 // same pixels wherever the window wrote no text, and the labels the window's
 // canvas wrote, at the same places, in the same order.

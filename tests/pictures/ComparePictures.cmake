@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs picture_dump under the font configuration without the machine's fonts,
 # under the machine's own, and under the machine's own on a screen scaled by
 # 2, and fails unless all three draw the same pixels.

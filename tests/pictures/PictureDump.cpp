@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture the programs draw themselves (the formula pictures of
 // eulerlim and quadsum at device pixel ratios 1 and 2, and the plot bitmap
 // after "Graf") and prints one line per picture: its name, its size and the

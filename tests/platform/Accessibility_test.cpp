@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the programs tell assistive technology beyond names: the announcement
 // of a command's results, the fields held quiet during a long run and the
 // picture tied to its field. The events themselves need a platform with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts the programs bring: registered under their own family names, the
 // faces of the pictures resolve to them and to nothing of the machine, and
 // the renaming changes the names and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints, one JSON object a line, what the web module returns for a fixed
 // list of inputs, computed here by the same C++ (web/core/WebCore) in the
 // native build. web/tests/exactness.test.mjs asks the WebAssembly module the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core of the three programs for the web pages: an ES module made by
 // emscripten (nlcore.mjs with nlcore.wasm), created by
 //   const core = await createNlCore();

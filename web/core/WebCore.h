@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the web pages get from the core, as plain C++ values: the binding
 // (Binding.cpp) hands these to JavaScript, and the native exactness tool

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heavy commands in the browser with the core's default kernel against
 // its plain reference loop, in the same page and the same worker:
 //   node web/tests/bench.mjs [k_or_N] [repeats]

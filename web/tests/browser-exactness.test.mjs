@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In the browser, through the pages' own worker, the values behind the
 // texts equal those of the native build: the native tool exactness_dump
 // prints what the core gives natively, and a subset of its questions is put

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // divergo in the browser: the order of summation with its error box, the
 // stagnation run with its reports, and commands given during a run.
 import { after, before, describe, test } from 'node:test';

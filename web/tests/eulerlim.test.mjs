@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eulerlim in the browser: both tables as the window fills them, under both
 // separators, and "Graf" putting the core's bitmap into the canvas.
 import { after, before, describe, test } from 'node:test';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebAssembly core against the native build, byte for byte: every line
 // of the native tool exactness_dump (built with the tests) is asked again of
 // the module and must come back the same, texts and the bits behind them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the windows show, as the desktop programs' tests have them
 // (with "." as the decimal separator).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quadsum in the browser: the worked examples, the error box, keyboard use.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';

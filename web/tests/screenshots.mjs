@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the pictures of the three pages for docs/: at a desktop width and
 // at the width of a phone (390 CSS pixels), after their commands have run.
 import { join } from 'node:path';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site as a whole: every page passes axe-core, names its licences,
 // stays within 1 MB compressed, takes the decimal separator from the
 // browser's language, and can be installed and used offline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests, the screenshots and the benchmark share: a small
 // static server over the built site and Debian's chromium driven by
 // puppeteer-core.

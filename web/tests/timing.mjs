@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the heavy commands take in the WebAssembly core under node, for
 // each fast-sum kernel the module has:
 //   node web/tests/timing.mjs [k/N, default 100000000] [module]
