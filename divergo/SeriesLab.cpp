@@ -206,8 +206,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 void TForm1::Konvergence() {
     const auto show = [this](const StagnationState& state) {
         EditSecteno->setText(QString::fromStdString(StagnationTermsText(state)));
-        explainResult(EditSecteno, exact::Explain(exact::FromInt32(state.terms)), '.');
         EditSoucet->setText(QString::fromStdString(StagnationSumText(state)));
+    };
+    // Only the last report is explained: a report on the way withdraws the
+    // explanation once, where explaining each would send a screen reader
+    // 209 description changes that drown the announcement of the end.
+    const auto explain = [this](const StagnationState& state) {
+        explainResult(EditSecteno, exact::Explain(exact::FromInt32(state.terms)), '.');
         explainResult(EditSoucet, exact::Explain(exact::FromSingle(state.sum)), '.');
     };
 
@@ -225,6 +230,7 @@ void TForm1::Konvergence() {
             });
         }();
         show(last);
+        explain(last);
         // The final texts, told to a screen reader (the reports on the way
         // are not: 209 of them would drown everything else).
         platform::Announcement results(this);
