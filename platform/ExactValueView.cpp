@@ -178,6 +178,11 @@ void ExplainedGrid::openPanel(int col, int row) {
 }
 
 bool ExplainedGrid::eventFilter(QObject* watched, QEvent* event) {
+    // Only a tooltip, a context menu or Shift+F10 concern the explanation.
+    // The type is checked before the grid is asked anything: the grid's
+    // viewport still sends events while the grid is being destroyed.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ToolTip && type != QEvent::ContextMenu && type != QEvent::KeyPress) return false;
     const bool onViewport = watched == grid_->viewport();
     if (!onViewport && watched != grid_) return false;
 
