@@ -30,6 +30,43 @@ namespace ext::soft {
 
 using namespace detail;
 
+uint64_t detail::divide128By64InHalves(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
+    constexpr uint64_t kHalfMask = 0xFFFFFFFFu;
+    // Normalize: the divisor's leading bit set makes every digit estimate
+    // below at most 2 too large. The dividend moves with it; high < divisor
+    // keeps the shifted high part below the shifted divisor.
+    const int shift = std::countl_zero(divisor);
+    divisor <<= shift;
+    if (shift != 0) {
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+    }
+    const uint64_t divisorHigh = divisor >> 32;
+    const uint64_t divisorLow = divisor & kHalfMask;
+
+    // One quotient digit of (top:next) / divisor, with top < divisor and
+    // next a 32-bit digit: estimated from the divisor's high half, then
+    // lowered while the estimate times the divisor exceeds the dividend.
+    // Returns the digit; `rest` becomes (top:next) - digit * divisor.
+    const auto digit = [&](uint64_t top, uint64_t next, uint64_t& rest) {
+        uint64_t q = top / divisorHigh;
+        uint64_t r = top - q * divisorHigh;
+        while ((q >> 32) != 0 || q * divisorLow > ((r << 32) | next)) {
+            --q;
+            r += divisorHigh;
+            if ((r >> 32) != 0) break;  // from here q * divisorLow < r * 2^32
+        }
+        rest = ((top << 32) | next) - q * divisor;  // exact: the true rest is below divisor
+        return q;
+    };
+    uint64_t middle;
+    const uint64_t q1 = digit(high, low >> 32, middle);
+    uint64_t rest;
+    const uint64_t q0 = digit(middle, low & kHalfMask, rest);
+    remainder = rest >> shift;
+    return (q1 << 32) | q0;
+}
+
 namespace {
 
 inline bool isUnsupported(uint16_t se, uint64_t sig) { return float80::isInvalidEncoding(se, sig); }
@@ -62,19 +99,14 @@ inline int32_t unpackNormalized(uint16_t se, uint64_t& sig) {
 }
 
 // A 128/64 division: (high:low) / divisor with high < divisor, so
-// that the quotient fits in 64 bits; also gives the remainder. Elsewhere
-// than on x86-64 the compiler's 128-bit division does it (in 64-bit steps
-// with a correction, not bit by bit).
+// that the quotient fits in 64 bits; also gives the remainder.
 inline uint64_t divide128By64(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
 #if defined(__x86_64__)
     uint64_t quotient;
     __asm__("divq %[d]" : "=a"(quotient), "=d"(remainder) : [d] "rm"(divisor), "a"(low), "d"(high) : "cc");
     return quotient;
 #else
-    const u128 n = (static_cast<u128>(high) << 64) | low;
-    const auto quotient = static_cast<uint64_t>(n / divisor);
-    remainder = low - quotient * divisor;  // exact modulo 2^64, and below divisor
-    return quotient;
+    return divide128By64InHalves(high, low, divisor, remainder);
 #endif
 }
 

@@ -34,6 +34,15 @@ inline bool isUnordered(Float80 x);
 inline __int128 orderKey(Float80 x);
 template <int fractionBits, int bias>
 inline bool narrowNormal(uint16_t se, uint64_t sig, uint64_t& bits);
+
+// (high:low) / divisor for high < divisor, so that the quotient fits in 64
+// bits; also gives the remainder. Long division in base 2^32 (Knuth's
+// algorithm D): each digit is estimated by one 64/32-bit division and
+// corrected at most twice, so it needs only the processor's 64-bit division,
+// where a 128-bit division would be a library routine (in WebAssembly, one
+// that loops bit by bit). The division of the backend uses it wherever the
+// processor has no 128/64 instruction.
+uint64_t divide128By64InHalves(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder);
 }  // namespace detail
 
 class Float80 {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/extended/SoftFloat80.h"
 #include "tests/common/SoftFloat80Operands.h"
@@ -136,6 +137,54 @@ TEST(SoftFloat80, BinaryOperationsRoundOnceToNearestEven) {
     for (const BinaryCase& c : cases) {
         const Float80 r = apply(c.op, f(c.a), f(c.b));
         EXPECT_EQ(hex(r), hex(c.expected)) << c.what;
+    }
+}
+
+// The long division in 32-bit halves against the compiler's 128-bit
+// division: divisors whose digit estimates need both corrections, divisors
+// below 2^32 (a zero low half) and with their leading bit clear, the largest
+// dividends, and a stream of random operands of every length.
+TEST(SoftFloat80, DivisionInHalvesGivesQuotientAndRemainder) {
+    using u128 = unsigned __int128;
+    struct Case {
+        uint64_t high, low, divisor;
+    };
+    std::vector<Case> cases = {
+        {0, 0, 1},
+        {0, ~0ull, 1},
+        {0, ~0ull, 3},
+        {2, 0, 3},
+        {0x7FFFFFFFFFFFFFFF, ~0ull, kLead},
+        {kLead, 0, kLead | 1},
+        {kLead - 1, 0, kLead},
+        {~0ull - 1, ~0ull, ~0ull},
+        {0x7FFFFFFF80000000, 0x0000000000000000, 0x8000000000000001},  // the first estimate 2 too large
+        {0x7FFFFFFE00000001, 0xFFFFFFFFFFFFFFFF, 0x80000000FFFFFFFF},
+        {0x00000000FFFFFFFF, 0xFFFFFFFF00000000, 0x0000000100000001},
+        {0x0000FFFFFFFFFFFF, 0x123456789ABCDEF0, 0x0001000000000000},  // divisor 2^48: a zero low half
+        {0x3FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0x4000000000000000},
+        {0x1F, 0xFFFFFFFFFFFFFFFF, 0x21},
+    };
+    uint64_t state = 0x9E3779B97F4A7C15;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        // Divisors of every length, with the dividend's high part below them.
+        const uint64_t divisor = (next() >> (i % 64)) | 1;
+        cases.push_back({next() % divisor, next(), divisor});
+    }
+    for (const Case& c : cases) {
+        const u128 dividend = (static_cast<u128>(c.high) << 64) | c.low;
+        uint64_t remainder = 0;
+        const uint64_t quotient = ext::soft::detail::divide128By64InHalves(c.high, c.low, c.divisor, remainder);
+        ASSERT_EQ(quotient, static_cast<uint64_t>(dividend / c.divisor))
+            << std::hex << c.high << ":" << c.low << " / " << c.divisor;
+        ASSERT_EQ(remainder, static_cast<uint64_t>(dividend % c.divisor))
+            << std::hex << c.high << ":" << c.low << " / " << c.divisor;
     }
 }
 
