@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <type_traits>
 
 namespace quadsum {
@@ -279,26 +280,94 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, 
 // [2^F, 2^(F+1)), so the biased exponent of t must be at most that of s
 // minus 64. Where it is larger, the test would fail, and the term is added at
 // once. (s = 0, or below the normal range, has the biased exponent 0: every
-// t > 0 changes it, and the test is skipped.) (This keeps the loop's results and
-// saves a third of its extended operations, which in software arithmetic,
-// as in the browser, are most of the command's time.)
+// t > 0 changes it, and the test is skipped.)
 inline bool mayLeaveUnchanged(Extended s, Extended t) {
     return ext::float80::exponentField(t.signAndExponent()) + 64 <= ext::float80::exponentField(s.signAndExponent());
 }
 
-Extended series3Sum(int64_t last, int64_t& idle) {
-    Extended s = 0;
-    for (int64_t n = 1; n <= last; ++n) {
-        const Extended d = Extended(2 * n - 1);
-        const Extended t = ((Extended(1) / d) / d) / d;
-        if (mayLeaveUnchanged(s, t) && s + t == s && s - t == s) {
+// Term n of series 3 as the plain loop forms it, added to s; true (and s
+// unchanged) where the term is the first that leaves s unchanged.
+inline bool series3PlainStep(Extended& s, int64_t n) {
+    const Extended d = Extended(2 * n - 1);
+    const Extended t = ((Extended(1) / d) / d) / d;
+    if (mayLeaveUnchanged(s, t) && s + t == s && s - t == s) return true;
+    s = (n & 1) ? s + t : s - t;
+    return false;
+}
+
+Extended series3PlainSum(int64_t from, int64_t last, Extended s, int64_t& idle) {
+    for (int64_t n = from; n <= last; ++n) {
+        if (series3PlainStep(s, n)) {
             idle = n;
             return s;
         }
-        s = (n & 1) ? s + t : s - t;
     }
     idle = last + 1;
     return s;
+}
+
+// The estimated steps of series 3. From n = 2 on the sum lies in [1/2, 1)
+// (between 26/27 and 1), where adding or subtracting T = 2^64 t_n is the
+// integer step w nearest to T, if one is known, on the significand S (see
+// "The running sum as an integer"). Three extended divisions per term are
+// most of the plain loop's time, in software arithmetic above all; here each
+// term takes one double division and two products instead:
+//   Y = RN(RN(r*r)*r) * 2^64 with r = RN(1/d), d = 2n - 1 (exact),
+//   w = Y rounded to an integer (by adding 1.5 * 2^52), g = Y - w (exact),
+// and the step is certain where |g| < 1/2 - 2^-19.
+//
+// Why a certain w is the step, for d > 2^11 (n >= 1025):
+// 1. X = 2^64/d^3 < 2^31. Y carries five roundings of r (r three times):
+//    |Y - X| <= X * 5.0001 * 2^-53 < 2^-19.6.
+// 2. T carries the three roundings of t_n to 64 bits: |T - X| <= X *
+//    3.0001 * 2^-64 < 2^-31.
+// 3. So |T - w| <= |g| + |Y - T| < 1/2 - 2^-19 + 2^-19.5 < 1/2: w is the
+//    integer nearest T, and T is not a tie.
+// A certain w = 0 means T < 1/2: RN(S + T) = RN(S - T) = S for S inside the
+// binade, the first idle term, which the plain loop would also find (t is
+// below 2^-65, so its test is made). Uncertain terms (|g| near 1/2, about one
+// in 2^18) take the plain step.
+constexpr int64_t kEstimatedFrom3 = 1025;  // d = 2n - 1 > 2^11
+constexpr double kSeries3FractionLimit = 0.5 - 0x1p-19;
+
+Extended series3EstimatedSum(int64_t last, int64_t& idle) {
+    Extended s = series3PlainSum(1, std::min(last, kEstimatedFrom3 - 1), 0, idle);
+    if (idle <= std::min(last, kEstimatedFrom3 - 1) || last < kEstimatedFrom3) return s;
+    constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
+    constexpr uint64_t kHighest = ~uint64_t{0};
+    uint64_t S = 0;
+    if (!significandInUpperHalf(s, S)) return series3PlainSum(kEstimatedFrom3, last, s, idle);
+    for (int64_t n = kEstimatedFrom3; n <= last; ++n) {
+        const double r = 1.0 / static_cast<double>(2 * n - 1);
+        const double Y = (r * r) * r * 0x1p64;
+        const double w = (Y + fastsum::kRound) - fastsum::kRound;
+        if (std::fabs(Y - w) < kSeries3FractionLimit && S >= kLowest) {
+            const auto step = static_cast<uint64_t>(w);  // below 2^31
+            if (step == 0) {
+                idle = n;
+                return fromUpperHalfSignificand(S);
+            }
+            if ((n & 1) ? S <= kHighest - step : S >= kLowest + step) {
+                S = (n & 1) ? S + step : S - step;
+                continue;
+            }
+        }
+        Extended x = fromUpperHalfSignificand(S);
+        if (series3PlainStep(x, n)) {
+            idle = n;
+            return x;
+        }
+        if (!significandInUpperHalf(x, S)) return series3PlainSum(n + 1, last, x, idle);
+    }
+    idle = last + 1;
+    return fromUpperHalfSignificand(S);
+}
+
+Extended series3Sum(int64_t last, int64_t& idle, SeriesKernel kernel) {
+    // The estimates need the default floating-point environment, as the
+    // block steps do: where a block kernel runs, they run too.
+    if (fastsum::BlockFunctionFor(kernel) == nullptr) return series3PlainSum(1, last, 0, idle);
+    return series3EstimatedSum(last, idle);
 }
 
 }  // namespace
@@ -315,14 +384,14 @@ Extended FastSeries1Sum(int32_t k, SeriesKernel kernel) { return Series1Terms(0,
 
 Extended FastSeries2Sum(int32_t k, SeriesKernel kernel) { return Series2Terms(0, 1, int64_t{k} + 1, kernel); }
 
-Extended FastSeries3Sum(int32_t k) {
+Extended FastSeries3Sum(int32_t k, SeriesKernel kernel) {
     int64_t idle;
-    return series3Sum(k, idle);
+    return series3Sum(k, idle, kernel);
 }
 
-int64_t Series3FirstIdleTerm() {
+int64_t Series3FirstIdleTerm(SeriesKernel kernel) {
     int64_t idle;
-    series3Sum(INT32_MAX, idle);
+    series3Sum(INT32_MAX, idle, kernel);
     return idle;
 }
 

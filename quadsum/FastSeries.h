@@ -8,7 +8,9 @@
 // k = 2147483647 that is about 14 s, and the window cannot respond meanwhile.
 //
 // - Series 3 stops at the first term that can no longer change the sum, near
-//   n = 1.66e6; every later term would leave it unchanged as well.
+//   n = 1.66e6; every later term would leave it unchanged as well. From
+//   n = 1025 on, its terms are estimated in double arithmetic and added as
+//   integer steps on the sum's significand where the step is certain.
 // - Series 1 and 2 form the reciprocals with exact double arithmetic, 64
 //   terms at a time (common/fastsum: AVX-512 or AVX2 vectors where the
 //   processor has them, else the portable kernel where it has a fused
@@ -35,8 +37,9 @@ ext::Extended FastSeries1Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Auto
 ext::Extended FastSeries2Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
 
 // Series 3, sum over n = 1..k of (-1)^(n-1) / (2n-1)^3 with the term formed
-// as ((1/d)/d)/d; no term for k < 1.
-ext::Extended FastSeries3Sum(int32_t k);
+// as ((1/d)/d)/d; no term for k < 1. The estimated steps run with every
+// kernel but Plain (they need no vectors).
+ext::Extended FastSeries3Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
 
 // The terms n = from .. end-1 of series 1 (or 2) added to s, as the sums
 // above add them: for the tests, which start the computation anywhere and
@@ -49,6 +52,6 @@ ext::Extended Series2Terms(ext::Extended s, int64_t from, int64_t end, SeriesKer
 
 // The number n of the first term of series 3 after which the sum can no
 // longer change: for every k >= n - 1 the sum is the same.
-int64_t Series3FirstIdleTerm();
+int64_t Series3FirstIdleTerm(SeriesKernel kernel = SeriesKernel::Automatic);
 
 }  // namespace quadsum

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Extended.h"
@@ -61,8 +63,11 @@ TEST(FastSeries, EveryKFromMinus5To3000) {
                 << KernelName(kernel) << ", k = " << k;
         }
     }
-    for (int32_t k = -5; k <= 3000; ++k) {
-        ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k))) << "k = " << k;
+    for (const SeriesKernel kernel : kernels()) {
+        for (int32_t k = -5; k <= 3000; ++k) {
+            ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k, kernel)), extendedBits(quadsum::Series3Sum(k)))
+                << KernelName(kernel) << ", k = " << k;
+        }
     }
 }
 
@@ -86,19 +91,27 @@ TEST(FastSeries, SizesAroundTheVectorStart) {
 }
 
 // Series 3 stops at the first term that leaves the sum unchanged both ways;
-// around that term and far beyond it the sum must be the plain one.
+// around that term and far beyond it the sum must be the plain one, and the
+// estimated steps must find the same term. Every k from the first estimated
+// term to the idle one passes through all of the estimated steps (about one
+// in 2^18 of them uncertain, replayed as plain steps).
 TEST(FastSeries, Series3AroundItsIdleTerm) {
-    const int64_t idle = quadsum::Series3FirstIdleTerm();
+    const int64_t idle = quadsum::Series3FirstIdleTerm(SeriesKernel::Plain);
     // The terms fall below half a unit of the sum (in [1/2, 1), 2^-65) where
     // (2n-1)^3 passes 2^65: near n = 1.66e6.
     EXPECT_GT(idle, 1600000);
     EXPECT_LT(idle, 1700000);
+    std::vector<std::pair<int32_t, std::string>> plain;
     for (int64_t k = idle - 4; k <= idle + 4; ++k) {
-        EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(static_cast<int32_t>(k))),
-                  extendedBits(quadsum::Series3Sum(static_cast<int32_t>(k))))
-            << "k = " << k;
+        plain.emplace_back(static_cast<int32_t>(k), extendedBits(quadsum::Series3Sum(static_cast<int32_t>(k))));
     }
-    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(5000000)), extendedBits(quadsum::Series3Sum(5000000)));
+    plain.emplace_back(5000000, extendedBits(quadsum::Series3Sum(5000000)));
+    for (const SeriesKernel kernel : kernels()) {
+        EXPECT_EQ(quadsum::Series3FirstIdleTerm(kernel), idle) << KernelName(kernel);
+        for (const auto& [k, bits] : plain) {
+            EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k, kernel)), bits) << KernelName(kernel) << ", k = " << k;
+        }
+    }
 }
 
 struct RangeCase {
@@ -209,7 +222,12 @@ TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
             fast.push_back(quadsum::FastSeries1Sum(k, kernel));
             fast.push_back(quadsum::FastSeries2Sum(k, kernel));
         }
+        // Series 3's estimated steps stand aside too (the same for every
+        // block kernel).
+        const Extended plain3 = quadsum::Series3Sum(3000);
+        const Extended fast3 = quadsum::FastSeries3Sum(3000);
         std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(extendedBits(fast3), extendedBits(plain3)) << "series 3, direction " << direction;
         for (size_t i = 0; i < fast.size(); ++i) {
             EXPECT_EQ(extendedBits(fast[i]), extendedBits(i % 2 == 0 ? plain1 : plain2))
                 << KernelName(perftest::blockKernels()[i / 2]) << ", series " << i % 2 + 1 << ", direction " << direction;
@@ -229,6 +247,7 @@ TEST(LongFastSeries, FullRunsAtTheLargestK) {
         EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << KernelName(kernel);
     }
     EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k)));
+    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k, SeriesKernel::Plain)), extendedBits(quadsum::Series3Sum(k)));
 }
 
 // A thousand random k up to 3e8, with each block kernel. The plain sum for k is the plain loop's sum
