@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         plain = {{quadsum::Series1Sum(k), quadsum::Series2Sum(k), quadsum::Series3Sum(k), series4(k)}};
     });
     const double quadsumOwn = fastest(repetitions, [&] {
-        own = {{quadsum::FastSeries1Sum(k, kernel), quadsum::FastSeries2Sum(k, kernel), quadsum::FastSeries3Sum(k),
+        own = {{quadsum::FastSeries1Sum(k, kernel), quadsum::FastSeries2Sum(k, kernel), quadsum::FastSeries3Sum(k, kernel),
                 series4(k)}};
     });
     const bool quadsumSame = !plainToo || own.same(plain);
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     // of series 1 and 2 (divisions, below the chains) do not use the chains.
     const double series1 = fastest(1, [&] { own.s[0] = quadsum::FastSeries1Sum(k, kernel); });
     const double series2 = fastest(1, [&] { own.s[1] = quadsum::FastSeries2Sum(k, kernel); });
-    const double series3 = fastest(1, [&] { own.s[2] = quadsum::FastSeries3Sum(k); });
+    const double series3 = fastest(1, [&] { own.s[2] = quadsum::FastSeries3Sum(k, kernel); });
 
     double left = 0, right = 0;
     divergo::HarmonicSums sums{};
