@@ -7,9 +7,10 @@
 //   exactness_dump [--long]
 //
 // Each line has "kind" and "input" and the fields the module's function of
-// that kind returns. The random k and N are spread evenly over the decades
-// up to 10^6 (a sum of 10^8 terms takes the module a minute); --long adds
-// ten random k and N between 10^6 and 10^8, and k, N = 2147483647.
+// that kind returns. The 200 random k and the 200 random N are spread evenly
+// over the decades up to 10^8, so that every size has its share (with the
+// fast sums the module takes about 0.4 s at 10^8); --long adds ten drawn
+// evenly between 10^6 and 10^8, and k, N = 2147483647.
 
 #include <cmath>
 #include <cstdint>
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         const double exponent = static_cast<double>(random.next() >> 11) * 0x1p-53 * digits;
         return std::to_string(static_cast<int64_t>(std::pow(10.0, exponent)));
     };
-    for (int i = 0; i < 200; ++i) quadsumLine(randomSize(6));
+    for (int i = 0; i < 200; ++i) quadsumLine(randomSize(8));
     quadsumLine("10000000");
     if (longRun) {
         for (int i = 0; i < 10; ++i) quadsumLine(std::to_string(1000000 + random.next() % 99000000));
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     for (const char* text : {"", "1e6", "1000000 ", "1 000 000", "1000000.0", " 1000000", "+1000000", "$F4240",
                              "-2147483648", "-2147483647", "2147483648"})
         divergoLine(text);
-    for (int i = 0; i < 200; ++i) divergoLine(randomSize(6));
+    for (int i = 0; i < 200; ++i) divergoLine(randomSize(8));
     divergoLine("10000000");
     if (longRun) {
         for (int i = 0; i < 10; ++i) divergoLine(std::to_string(1000000 + random.next() % 99000000));

@@ -4,11 +4,38 @@
 //   node web/tests/bench.mjs [k_or_N] [repeats]
 // Prints the time of each and the ratio plain / default (above 1: the
 // default kernel is faster); where the default is the plain loop, the
-// portable kernel stands in for it. Not a test: a figure to read.
+// portable kernel stands in for it. At k = N = 10^8 it also runs the same
+// commands natively (build/bench/benchmarks, the fastest kernel of this
+// processor) before and after the browser, and prints browser / native with
+// the faster native run. Not a test: a figure to read.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { launchBrowser, openPage, startServer } from './support.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const nativeBenchmarks = path.join(root, 'build/bench/benchmarks');
+
+// Milliseconds of processor time per command natively, at 10^8 (the
+// benchmarks' quick size), or null where the benchmarks are not built.
+function nativeMs() {
+  if (!existsSync(nativeBenchmarks)) return null;
+  const out = path.join(mkdtempSync(path.join(tmpdir(), 'nl-bench-')), 'native.json');
+  execFileSync(nativeBenchmarks, ['--benchmark_filter=^quick/(quadsum|divergo)/own',
+    '--benchmark_out_format=json', `--benchmark_out=${out}`], { stdio: 'ignore' });
+  const result = {};
+  for (const b of JSON.parse(readFileSync(out, 'utf8')).benchmarks) {
+    result[b.name.split('/')[1]] = b.cpu_time;  // in ms: the benchmarks' unit
+  }
+  return result;
+}
 
 const size = process.argv[2] || '100000000';
 const repeats = Number(process.argv[3] || 3);
+const compareNative = size === '100000000';
+const nativeBefore = compareNative ? nativeMs() : null;
 const server = await startServer();
 const browser = await launchBrowser('en-US');
 try {
@@ -47,12 +74,22 @@ try {
     worker.terminate();
     return result;
   }, size, repeats);
-  console.log(`chromium ${await browser.version()}, k = N = ${size}, best of ${repeats}`);
-  for (const row of figures.rows) {
-    console.log(`${row.what.padEnd(8)} default kernel (${figures.defaultKernel}) ${row.defaultMs.toFixed(0)} ms, ` +
-      `plain ${row.plainMs.toFixed(0)} ms, ratio plain/default ${(row.plainMs / row.defaultMs).toFixed(2)}`);
-  }
-} finally {
+  const version = await browser.version();
   await browser.close();
   await server.close();
+  const nativeAfter = nativeBefore ? nativeMs() : null;
+  console.log(`${version}, k = N = ${size}, best of ${repeats}`);
+  for (const row of figures.rows) {
+    let line = `${row.what.padEnd(8)} default kernel (${figures.defaultKernel}) ${row.defaultMs.toFixed(0)} ms, ` +
+      `plain ${row.plainMs.toFixed(0)} ms, default/plain ${(row.defaultMs / row.plainMs).toFixed(3)}`;
+    if (nativeAfter) {
+      const native = Math.min(nativeBefore[row.what], nativeAfter[row.what]);
+      line += `, native ${native.toFixed(0)} ms, browser/native ${(row.defaultMs / native).toFixed(2)}`;
+    }
+    console.log(line);
+  }
+} catch (error) {
+  await browser.close();
+  await server.close();
+  throw error;
 }

@@ -69,9 +69,12 @@ test('every fast-sum kernel of the module gives the same texts and bits', () => 
     for (const name of ['plain', 'portable', 'wasm', 'wasm-dekker', 'dekker']) {
       if (!core.setKernel(name)) continue;
       assert.equal(core.kernelName(), name);
-      // The small inputs and the first random ones, under each kernel.
+      // The small inputs and every twentieth line up to 10^6 (the plain
+      // loops take the module about a second per 10^7 terms), under each
+      // kernel.
       const subset = (kind, limit) =>
-        ofKind(kind).filter((line, index) => /^-?\d+$/.test(line.input) && (Math.abs(Number(line.input)) <= limit || index % 20 === 0));
+        ofKind(kind).filter((line, index) => /^-?\d+$/.test(line.input) &&
+          (Math.abs(Number(line.input)) <= limit || (index % 20 === 0 && Math.abs(Number(line.input)) <= 1e6)));
       for (const [kind, answer] of [['quadsum', quadsumAnswer], ['divergo', divergoAnswer]]) {
         for (const line of subset(kind, 1100)) {
           assert.deepStrictEqual({ kind, input: line.input, ...answer(line) }, line, `kernel ${name}`);
