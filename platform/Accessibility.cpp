@@ -90,6 +90,29 @@ private:
         if (!cell) return;
         QAccessibleEvent focus(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
+        // A screen reader speaks a cell's column header only when the column
+        // differs from that of the cell it read before, whichever table that
+        // was (Orca compares the bare row and column numbers), and reads a
+        // whole row without headers when the row differs: entering a table
+        // the header is as good as never heard. The cell is told once more,
+        // after what the focus makes the reader say, with its header.
+        const QString line = cellWithHeader(cell);
+        if (!line.isEmpty()) announce(view_->window(), line);
+    }
+
+    // "header: text" of a cell, or nothing when it has no header or no text.
+    static QString cellWithHeader(QAccessibleInterface* cell) {
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        if (!place) return {};
+        const QString text = cell->text(QAccessible::Name);
+        if (text.isEmpty()) return {};
+        QStringList headers;
+        for (QAccessibleInterface* header : place->columnHeaderCells()) {
+            const QString name = header ? header->text(QAccessible::Name) : QString();
+            if (!name.isEmpty()) headers << name;
+        }
+        if (headers.isEmpty()) return {};
+        return headers.join(QLatin1Char(' ')) + QStringLiteral(": ") + text;
     }
 
     QAbstractItemView* view_;

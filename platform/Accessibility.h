@@ -78,8 +78,9 @@ private:
 };
 
 // A table view that gets the keyboard focus also reports its current cell as
-// focused, so that a screen reader entering the table reads that cell with
-// its column header, not only the table's name.
+// focused, so that a screen reader entering the table reads that cell, not
+// only the table's name, and then announces the cell with its column header
+// ("e: 2,71728821450559"), which screen readers leave out on entering.
 void reportCurrentCellOnFocus(QAbstractItemView* view);
 
 }  // namespace platform

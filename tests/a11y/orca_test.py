@@ -11,8 +11,9 @@ utterance before it hands it on. Checked:
   - divergo: both commands speak their results, and the fields, empty or
     not, are read by their accessible names ("součet zleva"), never by the
     arrow captions or the captions with their runs of blanks;
-  - eulerlim: entering a table speaks its current cell with the column
-    header, and "Graf" speaks what was drawn.
+  - eulerlim: entering either table by Tab speaks its name, its current
+    cell, and the cell with its column header ("e: 2,71728821450559"), and
+    "Graf" speaks what was drawn.
 
 Run by scripts/test-orca.sh, which provides the display and the buses.
 Usage: orca_test.py BUILD_DIR
@@ -181,13 +182,26 @@ def check_divergo(build, log):
         show("the fields, on the way back:", log.spoken())
 
 
+def enter_table(log, key, number, cell):
+    """Presses `key` to enter table `number`, whose current cell holds
+    `cell`: Orca says the table's name and the cell, and then the cell with
+    its column header "e" (on entering a table Orca itself leaves the header
+    out whenever the column, or the row, is that of the cell it read last)."""
+    press(log, key)
+    log.wait_for(r"^tabulka %d: " % number, "the name of table %d on entering it" % number)
+    # The cell alone, or its whole row when the row differs from the last.
+    log.wait_for(r"^(?!oznámení)(.* )?%s\.?$" % re.escape(cell),
+                 "the current cell of table %d" % number)
+    log.wait_for(r"(^|\s)e:? %s\.?$" % re.escape(cell),
+                 "the current cell of table %d with its column header" % number)
+
+
 def check_eulerlim(build, log):
     print("eulerlim")
     with Program(build, "eulerlim", "Eulerovo číslo", (665, 578)):
         # The focus starts in table 1; Tab enters table 2, then "Graf".
         log.wait_for(r"tabulka 1", "table 1 on start-up")
-        press(log, "Tab")
-        log.wait_for(r"^2,71728821450559\.?$", "the current cell of table 2")
+        enter_table(log, "Tab", 2, "2,71728821450559")
         show("entering table 2:", log.spoken())
         # Orca speaks a cell's column header when the column changes, and
         # reads a whole row (without headers) when the row changes; "where
@@ -204,6 +218,9 @@ def check_eulerlim(build, log):
         press(log, "Return")
         log.wait_for(r"graf: Dva grafy posloupnosti", "what Graf drew")
         show("after Graf:", log.spoken())
+        # From "Graf" Tab goes round to table 1.
+        enter_table(log, "Tab", 1, "2,5937424601")
+        show("entering table 1:", log.spoken())
 
 
 def main():
