@@ -96,23 +96,19 @@ private:
         // whole row without headers when the row differs: entering a table
         // the header is as good as never heard. The cell is told once more,
         // after what the focus makes the reader say, with its header.
-        const QString line = cellWithHeader(cell);
+        const QString line = cellWithHeader(current, cell->text(QAccessible::Name));
         if (!line.isEmpty()) announce(view_->window(), line);
     }
 
     // "header: text" of a cell, or nothing when it has no header or no text.
-    static QString cellWithHeader(QAccessibleInterface* cell) {
-        QAccessibleTableCellInterface* place = cell->tableCellInterface();
-        if (!place) return {};
-        const QString text = cell->text(QAccessible::Name);
+    // (The header is read from the model: Qt's table cell hands out its
+    // header cells as new interfaces that nobody owns.)
+    static QString cellWithHeader(const QModelIndex& index, const QString& text) {
         if (text.isEmpty()) return {};
-        QStringList headers;
-        for (QAccessibleInterface* header : place->columnHeaderCells()) {
-            const QString name = header ? header->text(QAccessible::Name) : QString();
-            if (!name.isEmpty()) headers << name;
-        }
-        if (headers.isEmpty()) return {};
-        return headers.join(QLatin1Char(' ')) + QStringLiteral(": ") + text;
+        const QString header =
+            index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        if (header.isEmpty()) return {};
+        return header + QStringLiteral(": ") + text;
     }
 
     QAbstractItemView* view_;
