@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+import programs
+
 LOCALE = "cs_CZ.UTF-8"
 ORCA = shutil.which("orca") or "/usr/bin/orca"
 # An utterance and its voice: SPEECH OUTPUT: 'text'{'established': False}
@@ -88,34 +90,23 @@ def press(log, *keys):
         time.sleep(0.3)
 
 
-class Program:
+class Program(programs.Program):
     """One program started on the display, its window focused."""
 
     def __init__(self, build, name, title, size=None):
+        self.title, self.size = title, size
         env = dict(os.environ, LC_ALL=LOCALE, LANG=LOCALE, QT_QPA_PLATFORM="xcb",
                    QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.process = subprocess.Popen([os.path.join(build, name, name)], env=env)
+        super().__init__(build, name, env)
+
+    def ready(self):
         windows = xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
-                          str(self.process.pid), "--name", "^" + title + "$").split()
-        if size:  # eulerlim's two windows share their title
+                          str(self.process.pid), "--name", "^" + self.title + "$").split()
+        if self.size:  # eulerlim's two windows share their title
             windows = [w for w in windows
-                       if "Geometry: %dx%d" % size in xdotool("getwindowgeometry", w)]
+                       if "Geometry: %dx%d" % self.size in xdotool("getwindowgeometry", w)]
         self.window = windows[0]
         xdotool("windowfocus", "--sync", self.window)
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
 
 def show(title, lines):
