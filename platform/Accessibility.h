@@ -15,10 +15,12 @@ class QLineEdit;
 namespace platform {
 
 // Makes the programs' plain top-level widgets answer as windows (rather than
-// as anonymous panes) and the marked pictures as images, and has an edit
-// field that takes the focus reported as focused before its caret moves
-// (screen readers otherwise enter an empty field in silence). The
-// application object installs it; installing it again does nothing.
+// as anonymous panes) and the marked pictures as images, gives edit fields
+// their text as one run of text attributes (Qt's empty runs make Orca drop a
+// field's last character), and has an edit field that takes the focus
+// reported as focused before its caret moves (screen readers otherwise enter
+// an empty field in silence). The application object installs it;
+// installing it again does nothing.
 void installAccessibility();
 
 // Makes a widget that shows a picture (a formula, the plot) answer as an

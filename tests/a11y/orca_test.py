@@ -7,6 +7,7 @@ Orca and each program run in Czech (cs_CZ.UTF-8) on the display in
 $DISPLAY, inside the D-Bus session this runs in; keys are pressed with
 xdotool. Speech goes nowhere (no synthesiser is needed): Orca logs every
 utterance before it hands it on. Checked:
+  - every field is read with its whole text, to the last character;
   - quadsum: after "Výpočet" Orca speaks every result with its field's name;
   - divergo: both commands speak their results, and the fields, empty or
     not, are read by their accessible names ("součet zleva"), never by the
@@ -119,6 +120,9 @@ def check_quadsum(build, log):
     print("quadsum")
     with Program(build, "quadsum", "Součty řad"):
         log.wait_for(r"^k= ", "the field k on start-up")
+        # Its whole text: Qt's own interface makes Orca drop the last
+        # character of every field ("1").
+        log.wait_for(r"^10\.?$", "the text of k, 10, whole")
         # k, Edit1, Edit2, then "Výpočet" (tab order 0..3).
         press(log, "Tab", "Tab", "Tab")
         log.wait_for(r"^Výpočet ", "the button Výpočet")
@@ -166,6 +170,9 @@ def check_divergo(build, log):
         # Back to the fields: each is read by its name and its new text.
         press(log, "shift+Tab", "shift+Tab")
         log.wait_for(r"^součet zleva ", "EditZleva by its name again")
+        # The selected texts whole, to their last digit.
+        log.wait_for(r"^14,3927267228658 vybráno", "the whole selected text of EditZprava")
+        log.wait_for(r"^14,3927267228648 vybráno", "the whole selected text of EditZleva")
         spoken = log.spoken(since=0)
         for wrong in ("------->", "<-------", "Sečteno  "):
             if any(wrong in line for line in spoken):
