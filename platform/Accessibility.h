@@ -15,10 +15,12 @@ class QLineEdit;
 namespace platform {
 
 // Makes the programs' plain top-level widgets answer as windows (rather than
-// as anonymous panes) and the marked pictures as images, and has an edit
-// field that takes the focus reported as focused before its caret moves
-// (screen readers otherwise enter an empty field in silence). The
-// application object installs it; installing it again does nothing.
+// as anonymous panes) and the marked pictures as images, gives edit fields
+// their text as one run of text attributes (Qt's empty runs make Orca drop a
+// field's last character), and has an edit field that takes the focus
+// reported as focused before its caret moves (screen readers otherwise enter
+// an empty field in silence). The application object installs it;
+// installing it again does nothing.
 void installAccessibility();
 
 // Makes a widget that shows a picture (a formula, the plot) answer as an
@@ -78,8 +80,9 @@ private:
 };
 
 // A table view that gets the keyboard focus also reports its current cell as
-// focused, so that a screen reader entering the table reads that cell with
-// its column header, not only the table's name.
+// focused, so that a screen reader entering the table reads that cell, not
+// only the table's name, and then announces the cell with its column header
+// ("e: 2,71728821450559"), which screen readers leave out on entering.
 void reportCurrentCellOnFocus(QAbstractItemView* view);
 
 }  // namespace platform

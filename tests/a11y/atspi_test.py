@@ -32,6 +32,8 @@ import time
 
 import pyatspi
 
+import programs
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 COMMA_LOCALE = "cs_CZ.UTF-8"
 
@@ -102,15 +104,16 @@ def wait_for(condition, what, timeout=20.0):
     raise TimeoutError("timed out waiting for " + what)
 
 
-class Program:
+class Program(programs.Program):
     """One program started on the display, and its application object."""
 
     def __init__(self, build, name, locale="C.UTF-8"):
         env = dict(os.environ, LC_ALL=locale, LANG=locale)
         env["DISPLAY"] = os.environ.get("A11Y_TEST_DISPLAY", os.environ.get("DISPLAY", ""))
-        self.name = name
-        self.process = subprocess.Popen([os.path.join(build, name, name)], env=env)
-        self.app = wait_for(self._find_app, name + " on the accessibility bus")
+        super().__init__(build, name, env)
+
+    def ready(self):
+        self.app = wait_for(self._find_app, self.name + " on the accessibility bus")
 
     def _find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -118,20 +121,6 @@ class Program:
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
         return None
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
 
 def walk(accessible):

@@ -7,12 +7,14 @@ Orca and each program run in Czech (cs_CZ.UTF-8) on the display in
 $DISPLAY, inside the D-Bus session this runs in; keys are pressed with
 xdotool. Speech goes nowhere (no synthesiser is needed): Orca logs every
 utterance before it hands it on. Checked:
+  - every field is read with its whole text, to the last character;
   - quadsum: after "Výpočet" Orca speaks every result with its field's name;
   - divergo: both commands speak their results, and the fields, empty or
     not, are read by their accessible names ("součet zleva"), never by the
     arrow captions or the captions with their runs of blanks;
-  - eulerlim: entering a table speaks its current cell with the column
-    header, and "Graf" speaks what was drawn.
+  - eulerlim: entering either table by Tab speaks its name, its current
+    cell, and the cell with its column header ("e: 2,71728821450559"), and
+    "Graf" speaks what was drawn.
 
 Run by scripts/test-orca.sh, which provides the display and the buses.
 Usage: orca_test.py BUILD_DIR
@@ -25,6 +27,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import programs
 
 LOCALE = "cs_CZ.UTF-8"
 ORCA = shutil.which("orca") or "/usr/bin/orca"
@@ -87,34 +91,23 @@ def press(log, *keys):
         time.sleep(0.3)
 
 
-class Program:
+class Program(programs.Program):
     """One program started on the display, its window focused."""
 
     def __init__(self, build, name, title, size=None):
+        self.title, self.size = title, size
         env = dict(os.environ, LC_ALL=LOCALE, LANG=LOCALE, QT_QPA_PLATFORM="xcb",
                    QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.process = subprocess.Popen([os.path.join(build, name, name)], env=env)
+        super().__init__(build, name, env)
+
+    def ready(self):
         windows = xdotool("search", "--sync", "--all", "--onlyvisible", "--pid",
-                          str(self.process.pid), "--name", "^" + title + "$").split()
-        if size:  # eulerlim's two windows share their title
+                          str(self.process.pid), "--name", "^" + self.title + "$").split()
+        if self.size:  # eulerlim's two windows share their title
             windows = [w for w in windows
-                       if "Geometry: %dx%d" % size in xdotool("getwindowgeometry", w)]
+                       if "Geometry: %dx%d" % self.size in xdotool("getwindowgeometry", w)]
         self.window = windows[0]
         xdotool("windowfocus", "--sync", self.window)
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
 
 def show(title, lines):
@@ -127,6 +120,9 @@ def check_quadsum(build, log):
     print("quadsum")
     with Program(build, "quadsum", "Součty řad"):
         log.wait_for(r"^k= ", "the field k on start-up")
+        # Its whole text: Qt's own interface makes Orca drop the last
+        # character of every field ("1").
+        log.wait_for(r"^10\.?$", "the text of k, 10, whole")
         # k, Edit1, Edit2, then "Výpočet" (tab order 0..3).
         press(log, "Tab", "Tab", "Tab")
         log.wait_for(r"^Výpočet ", "the button Výpočet")
@@ -174,6 +170,9 @@ def check_divergo(build, log):
         # Back to the fields: each is read by its name and its new text.
         press(log, "shift+Tab", "shift+Tab")
         log.wait_for(r"^součet zleva ", "EditZleva by its name again")
+        # The selected texts whole, to their last digit.
+        log.wait_for(r"^14,3927267228658 vybráno", "the whole selected text of EditZprava")
+        log.wait_for(r"^14,3927267228648 vybráno", "the whole selected text of EditZleva")
         spoken = log.spoken(since=0)
         for wrong in ("------->", "<-------", "Sečteno  "):
             if any(wrong in line for line in spoken):
@@ -181,13 +180,26 @@ def check_divergo(build, log):
         show("the fields, on the way back:", log.spoken())
 
 
+def enter_table(log, key, number, cell):
+    """Presses `key` to enter table `number`, whose current cell holds
+    `cell`: Orca says the table's name and the cell, and then the cell with
+    its column header "e" (on entering a table Orca itself leaves the header
+    out whenever the column, or the row, is that of the cell it read last)."""
+    press(log, key)
+    log.wait_for(r"^tabulka %d: " % number, "the name of table %d on entering it" % number)
+    # The cell alone, or its whole row when the row differs from the last.
+    log.wait_for(r"^(?!oznámení)(.* )?%s\.?$" % re.escape(cell),
+                 "the current cell of table %d" % number)
+    log.wait_for(r"(^|\s)e:? %s\.?$" % re.escape(cell),
+                 "the current cell of table %d with its column header" % number)
+
+
 def check_eulerlim(build, log):
     print("eulerlim")
     with Program(build, "eulerlim", "Eulerovo číslo", (665, 578)):
         # The focus starts in table 1; Tab enters table 2, then "Graf".
         log.wait_for(r"tabulka 1", "table 1 on start-up")
-        press(log, "Tab")
-        log.wait_for(r"^2,71728821450559\.?$", "the current cell of table 2")
+        enter_table(log, "Tab", 2, "2,71728821450559")
         show("entering table 2:", log.spoken())
         # Orca speaks a cell's column header when the column changes, and
         # reads a whole row (without headers) when the row changes; "where
@@ -204,6 +216,9 @@ def check_eulerlim(build, log):
         press(log, "Return")
         log.wait_for(r"graf: Dva grafy posloupnosti", "what Graf drew")
         show("after Graf:", log.spoken())
+        # From "Graf" Tab goes round to table 1.
+        enter_table(log, "Tab", 1, "2,5937424601")
+        show("entering table 1:", log.spoken())
 
 
 def main():

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the programs tell assistive technology beyond names: the announcement
-// of a command's results, the fields held quiet during a long run and the
-// picture tied to its field. The events themselves need a platform with an
+// of a command's results, the fields held quiet during a long run, the
+// picture tied to its field and the text of an edit field as one run. The events themselves need a platform with an
 // accessibility bridge (the offscreen one has none): scripts/test-a11y.sh
 // checks them through AT-SPI and Orca.
 #include <gtest/gtest.h>
@@ -135,6 +135,48 @@ TEST_F(ScreenReaderWindow, TiesAPictureToItsFieldWithoutLabellingTheField) {
     // The field keeps its own name: nothing labels it.
     EXPECT_TRUE(field->relations(QAccessible::Label).isEmpty());
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("součet"));
+}
+
+TEST_F(ScreenReaderWindow, GivesAFieldsTextAsOneRunOfAttributes) {
+    // Qt's own interface answers every offset with an empty run, and Orca,
+    // which reads a field run by run, drops its last character.
+    platform::installAccessibility();
+    auto* field = new QLineEdit(QStringLiteral("14,3927267228648"), &window);
+    field->setAccessibleName(QStringLiteral("součet zleva"));
+    field->selectAll();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    const int length = text->characterCount();
+    ASSERT_EQ(length, 16);
+    for (int offset : {0, 1, length - 1}) {
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->attributes(offset, &start, &end), QString());
+        EXPECT_EQ(start, 0) << "offset " << offset;
+        EXPECT_EQ(end, length) << "offset " << offset;
+    }
+
+    // Otherwise it answers as Qt's interface for a line edit does.
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_TRUE(iface->state().editable);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("součet zleva"));
+    EXPECT_EQ(iface->text(QAccessible::Value), field->text());
+    int start = -1;
+    int end = -1;
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), field->text());
+    EXPECT_EQ(text->textAtOffset(length, QAccessible::LineBoundary, &start, &end), field->text());
+    ASSERT_NE(iface->editableTextInterface(), nullptr);
+    iface->editableTextInterface()->replaceText(0, 2, QStringLiteral("15"));
+    EXPECT_EQ(field->text(), QStringLiteral("15,3927267228648"));
+
+    // A hidden text is not read out.
+    field->setEchoMode(QLineEdit::Password);
+    EXPECT_EQ(text->text(0, length), QString());
+    EXPECT_EQ(iface->text(QAccessible::Value), QString(length, QLatin1Char('*')));
 }
 
 }  // namespace
