@@ -17,6 +17,7 @@
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "platform/Accessibility.h"
+#include "platform/BundledFonts.h"
 #include "platform/Desktop.h"
 #include "platform/ErrorHandler.h"
 #include "platform/ExactValueView.h"
@@ -29,14 +30,9 @@ namespace {
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
 
-// The platform's sans-serif at the given pixel height.
-QFont sansSerif(int pixelHeight, bool bold = false) {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
+// The programs' own sans-serif at the given pixel height, the same on every
+// machine.
+QFont sansSerif(int pixelHeight, bool bold = false) { return platform::fonts::sans(pixelHeight, bold); }
 
 // Counts a stagnation run for as long as it lasts, however it ends.
 class RunCount {
@@ -52,7 +48,7 @@ private:
 
 QString blanks(int count) { return QString(count, QLatin1Char(' ')); }
 
-// The label boxes were laid out for a narrower font than the platform's
+// The label boxes were laid out for a narrower font than the programs'
 // sans-serif, so a caption is fitted to its box without changing its text.
 // A caption with blanks keeps its letters and gets narrower or wider blanks:
 // each blank takes the width that makes the caption fill the box, so the

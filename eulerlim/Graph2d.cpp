@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Accessibility.h"
+#include "platform/BundledFonts.h"
 
 namespace eulerlim {
 
@@ -60,10 +61,7 @@ TDraw2D::TDraw2D(QWidget* parent) : QWidget(parent) {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    QFont windowFont(QStringLiteral("Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPixelSize(10);
-    setFont(windowFont);
+    setFont(platform::fonts::sans(10));
     // Closing the plot window only hides it; it never keeps the program alive.
     setAttribute(Qt::WA_QuitOnClose, false);
 

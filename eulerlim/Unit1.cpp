@@ -12,6 +12,7 @@
 #include "common/ExactValue.h"
 #include "common/NumberText.h"
 #include "platform/Accessibility.h"
+#include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
 #include "platform/ExactValueView.h"
 
@@ -19,12 +20,8 @@ namespace eulerlim {
 
 namespace {
 
-QFont sansSerif(int pixels) {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
+// The programs' own sans-serif, the same on every machine.
+QFont sansSerif(int pixels) { return platform::fonts::sans(pixels); }
 
 platform::StringGrid* makeGrid(QWidget* parent, const char* name, QRect geometry, int rows,
                                int colWidth) {

@@ -23,6 +23,7 @@ const Bundled kBundled[] = {
     {":/numlessons/fonts/DejaVuSerif.ttf", kSerifFamily},
     {":/numlessons/fonts/DejaVuSerif-Italic.ttf", kSerifFamily},
     {":/numlessons/fonts/DejaVuSans.ttf", kSansFamily},
+    {":/numlessons/fonts/DejaVuSans-Bold.ttf", kSansFamily},
 };
 
 // Big-endian fields of an sfnt file.
@@ -195,6 +196,10 @@ QFont serif(int pixelSize, bool italic) {
     return font;
 }
 
-QFont sans(int pixelSize) { return face(kSansFamily, pixelSize, QFont::SansSerif); }
+QFont sans(int pixelSize, bool bold) {
+    QFont font = face(kSansFamily, pixelSize, QFont::SansSerif);
+    font.setBold(bold);
+    return font;
+}
 
 }  // namespace platform::fonts

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts the programs bring with them, for everything they draw
-// themselves (the formula pictures, the plot's scale labels): built into
-// the program as resources, so that a picture comes out the same on every
-// machine whatever fonts it has.
+// themselves (the formula pictures, the plot's scale labels) and for the
+// texts of their windows' controls: built into the program as resources, so
+// that a picture and a window's layout come out the same on every machine
+// whatever fonts it has.
 //
 // Each font is registered under a family name of its own ("Numlessons
 // Serif", "Numlessons Sans"), written into its name table when it is
@@ -29,8 +30,9 @@ bool load();
 
 // The upright or italic serif face of the formulas, `pixelSize` pixels high.
 QFont serif(int pixelSize, bool italic = false);
-// The sans-serif face of the plot's labels, `pixelSize` pixels high.
-QFont sans(int pixelSize);
+// The sans-serif face of the plot's labels and the windows' controls,
+// `pixelSize` pixels high, regular or bold.
+QFont sans(int pixelSize, bool bold = false);
 
 // The font file `font` with every name that begins with its family
 // (the family, full and PostScript names) beginning with `family` instead.

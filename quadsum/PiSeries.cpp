@@ -2,7 +2,6 @@
 #include "quadsum/PiSeries.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -112,8 +111,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     move(99, 132);
     resize(725 - kFrameWidth, 412 - kFrameHeight);
 
-    QFont face = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    face.setPixelSize(13);
+    // The programs' own sans-serif, so that the fields' texts fit the same
+    // way on every machine.
+    const QFont face = platform::fonts::sans(13);
     setFont(face);
 
     const QString unset = QStringLiteral("???");

@@ -4,7 +4,8 @@
 #   1. the unit and window tests (windows offscreen), with the x87 arithmetic
 #      on x86 (the software arithmetic elsewhere), under a font configuration
 #      that sees none of the machine's fonts, only those the programs bring;
-#      then the tests of the pictures again under the machine's fonts,
+#      then the tests of the windows and pictures again under the machine's
+#      fonts,
 #   2. the programs read through the accessibility interface, on a virtual
 #      display (scripts/test-a11y.sh),
 #   3. the web site: the WebAssembly core against the native build, the pages
@@ -26,16 +27,15 @@ x86=0
 case "$(uname -m)" in x86_64|i?86) x86=1 ;; esac
 
 # The test suites run under a font configuration that sees only the fonts the
-# programs bring, so that the window texts measure the same on every machine;
-# the pictures are also run under the machine's own fonts, where they must
-# come out the same.
+# programs bring; the windows and pictures are also tested under the
+# machine's own fonts, where they must come out the same.
 bundled_fonts=(env FONTCONFIG_FILE="$PWD/tests/pictures/bundled-fonts-only.conf")
 
 scripts/build.sh
 "${bundled_fonts[@]}" ctest --test-dir build --output-on-failure -j "$(nproc)"
-echo "== the pictures under the machine's fonts"
+echo "== the windows and pictures under the machine's fonts"
 ctest --test-dir build --output-on-failure -j "$(nproc)" \
-  -R '^(platform\.(BundledFonts|Formula)|eulerlim\.(windows|Canvas|AxisDetails)|quadsum_window_tests|pictures)'
+  -R '^(platform\.|eulerlim\.(windows|Canvas|AxisDetails)|quadsum_window_tests|divergo_window_tests|pictures)'
 
 if [ "${QUICK:-0}" != 1 ]; then
   echo "== accessibility"

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "divergo/HarmonicSums.h"
 #include "divergo/SeriesLab.h"
 #include "platform/Application.h"
+#include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
 #include "tests/divergo/OrderTable.h"
 #include "tests/divergo/StagnationTexts.h"
@@ -184,6 +186,9 @@ private slots:
         QCOMPARE(control->geometry(), geometry);
         QCOMPARE(control->font().pixelSize(), fontPixels);
         QCOMPARE(control->font().bold(), bold);
+        // The programs' own font, so that the layout is the same on every
+        // machine.
+        QCOMPARE(QFontInfo(control->font()).family(), platform::fonts::kSansFamily);
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             QCOMPARE(button->text(), text);
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {

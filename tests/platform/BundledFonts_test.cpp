@@ -73,6 +73,7 @@ TEST(BundledFonts, RenamingChangesTheNamesAndNothingElse) {
         {"DejaVuSerif.ttf", "DejaVu Serif", "Book"},
         {"DejaVuSerif-Italic.ttf", "DejaVu Serif", "Italic"},
         {"DejaVuSans.ttf", "DejaVu Sans", "Book"},
+        {"DejaVuSans-Bold.ttf", "DejaVu Sans", "Bold"},
     };
     const QString text = QStringLiteral("s = 2,718 281 828 \u2248 \u221e *10");
     for (const auto& f : files) {
