@@ -11,7 +11,7 @@
 // is no longer the one the program wrote (the user typed into it), the
 // field offers no explanation.
 
-export const MENU_TEXT = 'Přesná hodnota…';
+const MENU_TEXT = 'Přesná hodnota…';
 const TITLE_PREFIX = 'Přesná hodnota – ';
 
 let descriptionCount = 0;
@@ -196,11 +196,6 @@ export function isExplained(field) {
   return !!state && !!state.texts && field.value === state.written;
 }
 
-/** The explanation texts of a field while it has them. */
-export function textsOf(field) {
-  return isExplained(field) ? fields.get(field).texts : null;
-}
-
 // ---- table cells ----------------------------------------------------------
 
 /** Makes the body cells of `table` a grid of explained cells: one of them
@@ -322,6 +317,5 @@ export function attachGrid(table, name, request) {
       current = { row: 0, col: 0 };
       if (cellAt(0, 0)) cellAt(0, 0).tabIndex = 0;
     },
-    open,
   };
 }
