@@ -61,6 +61,14 @@ std::string StagnationSumText(const StagnationState& state) {
     return FormatFixed(state.sum, 10, 8);
 }
 
+exact::Explanation ExplainStagnationTerms(const StagnationState& state) {
+    return exact::Explain(exact::FromInt32(state.terms));
+}
+
+exact::Explanation ExplainStagnationSum(const StagnationState& state) {
+    return exact::Explain(exact::FromSingle(state.sum));
+}
+
 namespace {
 
 // One step of the order-of-summation loops: the term 1/i and the addition in

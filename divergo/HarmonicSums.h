@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "common/ExactValue.h"
+
 namespace divergo {
 
 // ---- Stagnation run ------------------------------------------------------
@@ -55,6 +57,13 @@ StagnationState StagnationRun(const StagnationReport& report);
 // 8 decimals in a field of at least 10 characters.
 std::string StagnationTermsText(const StagnationState& state);
 std::string StagnationSumText(const StagnationState& state);
+
+// The explanations of those texts: the term number as a 32-bit integer, the
+// sum as the single it is stored in. The texts use "." whatever the locale,
+// and so do the explanations: render them with kStagnationSeparator.
+exact::Explanation ExplainStagnationTerms(const StagnationState& state);
+exact::Explanation ExplainStagnationSum(const StagnationState& state);
+inline constexpr char kStagnationSeparator = '.';
 
 // ---- Order of summation --------------------------------------------------
 

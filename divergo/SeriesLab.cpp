@@ -208,8 +208,8 @@ void TForm1::Konvergence() {
     // explanation once, where explaining each would send a screen reader
     // 209 description changes that drown the announcement of the end.
     const auto explain = [this](const StagnationState& state) {
-        explainResult(EditSecteno, exact::Explain(exact::FromInt32(state.terms)), '.');
-        explainResult(EditSoucet, exact::Explain(exact::FromSingle(state.sum)), '.');
+        explainResult(EditSecteno, ExplainStagnationTerms(state), kStagnationSeparator);
+        explainResult(EditSoucet, ExplainStagnationSum(state), kStagnationSeparator);
     };
 
     {
@@ -249,15 +249,12 @@ void TForm1::Komutativita() {
     // SumFromRight.
     const HarmonicSums sums = FastHarmonicSums(n);
     const char separator = GetDecimalSeparator();
-    const exact::Stored left = exact::FromDouble(sums.left);
-    const exact::Stored right = exact::FromDouble(sums.right);
+    const SumExplanations explained = ExplainSums(sums);
     EditZleva->setText(QString::fromStdString(FormatGeneral(sums.left)));
-    explainResult(EditZleva,
-                  exact::Explain(left, exact::Target::Value(right, "součtu zprava")), separator);
+    explainResult(EditZleva, explained.left, separator);
     results.addField(EditZleva);
     EditZprava->setText(QString::fromStdString(FormatGeneral(sums.right)));
-    explainResult(EditZprava,
-                  exact::Explain(right, exact::Target::Value(left, "součtu zleva")), separator);
+    explainResult(EditZprava, explained.right, separator);
     results.addField(EditZprava);
 }
 

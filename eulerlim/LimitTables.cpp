@@ -54,4 +54,14 @@ Table LimitTable1() { return LimitTableTexts(LimitValues1()); }
 
 Table LimitTable2() { return LimitTableTexts(LimitValues2()); }
 
+exact::Stored CellValue(const LimitRow& row, int col) {
+    return exact::FromDouble(col == 0 ? row.n : row.value);
+}
+
+exact::Target CellTarget(int col) { return col == 0 ? exact::Target::None() : exact::Target::E(); }
+
+exact::Explanation ExplainCell(const LimitRow& row, int col) {
+    return exact::Explain(CellValue(row, col), CellTarget(col));
+}
+
 }  // namespace eulerlim

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ExactValue.h"
 #include "common/Extended.h"
 
 namespace eulerlim {
@@ -38,6 +39,14 @@ LimitRows LimitValues2();
 // The cell texts of a table: the headers "n" and "e", then for each row
 // FormatGeneral of n and of the value.
 Table LimitTableTexts(const LimitRows& rows);
+
+// The value behind the cell of a term row in column `col` (0: n, 1: the
+// term) and what it is compared with: n with nothing, the term with its
+// limit e. The cells are written with the current decimal separator, and so
+// are their explanations.
+exact::Stored CellValue(const LimitRow& row, int col);
+exact::Target CellTarget(int col);
+exact::Explanation ExplainCell(const LimitRow& row, int col);
 
 // The texts of table 1 and table 2.
 Table LimitTable1();

@@ -49,8 +49,9 @@ void fillGrid(platform::StringGrid* grid, const LimitRows& rows) {
     const char separator = GetDecimalSeparator();
     for (int row = 1; row < static_cast<int>(table.size()); ++row) {
         const LimitRow& values = rows[row - 1];
-        explained->explain(0, row, exact::FromDouble(values.n), exact::Target::None(), separator);
-        explained->explain(1, row, exact::FromDouble(values.value), exact::Target::E(), separator);
+        for (int col = 0; col < 2; ++col) {
+            explained->explain(col, row, CellValue(values, col), CellTarget(col), separator);
+        }
     }
 }
 

@@ -203,30 +203,12 @@ void TForm1::describeForScreenReaders() {
     }
 }
 
-namespace {
-
-// What each result approaches: the sums their limits (series 1 and Machin's
-// series 4 sum to pi/4, series 2 to pi^2/12, series 3 to pi^3/32), the
-// estimates and the constant pi itself.
-exact::Target TargetOf(Field field) {
-    switch (field) {
-    case Field::Edit1:
-    case Field::Edit4: return exact::Target::PiOver4();
-    case Field::Edit2: return exact::Target::PiSquaredOver12();
-    case Field::Edit3: return exact::Target::PiCubedOver32();
-    default: return exact::Target::Pi();
-    }
-}
-
-}  // namespace
-
 std::array<QLineEdit*, 9> TForm1::resultFields() const {
     return {Edit1, EditS1, Edit2, EditS2, Edit3, EditS3, Edit4, EditS4, EditPi};
 }
 
 void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanation) {
-    // The texts use "." whatever the locale, and so does their explanation.
-    platform::ExplainedField::of(field)->explain(explanation, '.');
+    platform::ExplainedField::of(field)->explain(explanation, kResultSeparator);
 }
 
 void TForm1::Sumy() {
@@ -240,7 +222,7 @@ void TForm1::Sumy() {
                                                       const std::string& text) {
         QLineEdit* edit = fields[static_cast<int>(field)];
         edit->setText(QString::fromStdString(text));
-        explainResult(edit, exact::Explain(exact::FromExtended(value), TargetOf(field)));
+        explainResult(edit, ExplainResult(field, value));
         results.addField(edit);
     });
 }

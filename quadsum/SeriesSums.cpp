@@ -78,4 +78,18 @@ SeriesTexts SeriesTextsFor(int32_t k) {
     return result;
 }
 
+exact::Target ResultTarget(Field field) {
+    switch (field) {
+    case Field::Edit1:
+    case Field::Edit4: return exact::Target::PiOver4();
+    case Field::Edit2: return exact::Target::PiSquaredOver12();
+    case Field::Edit3: return exact::Target::PiCubedOver32();
+    default: return exact::Target::Pi();
+    }
+}
+
+exact::Explanation ExplainResult(Field field, ext::Extended value) {
+    return exact::Explain(exact::FromExtended(value), ResultTarget(field));
+}
+
 }  // namespace quadsum

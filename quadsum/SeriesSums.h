@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/ExactValue.h"
 #include "common/Extended.h"
 
 namespace quadsum {
@@ -60,5 +61,16 @@ struct SeriesTexts {
 
 // ComputeSeriesTexts collected into one value, the error caught.
 SeriesTexts SeriesTextsFor(int32_t k);
+
+// What the value behind a field approaches: the sums their limits (series 1
+// and Machin's series 4 sum to pi/4, series 2 to pi^2/12, series 3 to
+// pi^3/32), the estimates and the constant pi itself.
+exact::Target ResultTarget(Field field);
+
+// The explanation of a result's value, against its target. The texts use
+// "." whatever the locale, and so does their explanation: render it with
+// kResultSeparator.
+exact::Explanation ExplainResult(Field field, ext::Extended value);
+inline constexpr char kResultSeparator = '.';
 
 }  // namespace quadsum

@@ -4,7 +4,10 @@
 // whose reports (every 10000 terms) the core gives one by one. The worker
 // handles a command that comes during a run at the next report, as the
 // window does: a second run inside the first, or the order of summation.
+// The sums come with the exact values behind them (exact.mjs); of the
+// stagnation run only the final report is explained, as in the window.
 import { announce, enterRuns, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
+import { attachField, explain } from './exact.mjs';
 
 const field = (id) => document.getElementById(id);
 let pending = 0; // commands given and not yet finished
@@ -26,14 +29,18 @@ function received(message) {
         return;
       }
       field('EditZleva').value = message.left;
+      explain(field('EditZleva'), message.leftExplanation);
       field('EditZprava').value = message.right;
+      explain(field('EditZprava'), message.rightExplanation);
       announce(`Zleva ${message.left}, zprava ${message.right}.`);
       break;
     case 'stagnationStarted':
       break;
     case 'stagnation':
       field('EditSecteno').value = message.secteno;
+      explain(field('EditSecteno'), message.sectenoExplanation);
       field('EditSoucet').value = message.soucet;
+      explain(field('EditSoucet'), message.soucetExplanation);
       // Each report as an event, for whoever follows the run's progress.
       document.dispatchEvent(new CustomEvent('stagnationreport', { detail: { secteno: message.secteno, soucet: message.soucet, done: message.done, depth: message.depth } }));
       if (message.done) {
@@ -70,4 +77,8 @@ field('Button1').addEventListener('click', Konvergence);
 field('Form1').addEventListener('submit', (event) => event.preventDefault());
 for (const id of ['EditN', 'EditZleva', 'EditZprava']) enterRuns(field(id), Komutativita);
 for (const id of ['EditSecteno', 'EditSoucet']) enterRuns(field(id), Konvergence);
+// The fields' names in the window, which title the panel.
+for (const [id, name] of [['EditZleva', 'součet zleva'], ['EditZprava', 'součet zprava'], ['EditSecteno', 'sečteno členů'], ['EditSoucet', 'součet v jednoduché přesnosti']]) {
+  attachField(field(id), name);
+}
 registerServiceWorker();

@@ -2,12 +2,27 @@
 // The page of eulerlim: the two limit tables, filled from the core when the
 // page opens (the window fills them again on each activation, always with
 // the same texts), and "Graf", which puts the core's plot bitmap and scale
-// labels into the canvas Image1.
+// labels into the canvas Image1. Each cell explains the double behind its
+// text when it is looked at (exact.mjs), its texts asked of the core then.
 import { announce, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
+import { attachGrid } from './exact.mjs';
 
 let nextId = 1;
 let pending = 0;
 const worker = startWorker(received);
+const explanationRequests = new Map(); // id -> resolve
+
+// The explanation of a cell of table `table`, from the core.
+function requestExplanation(table, row, col) {
+  const id = nextId++;
+  return new Promise((resolve) => {
+    explanationRequests.set(id, resolve);
+    worker.postMessage({ id, cmd: 'explainCell', table, row, col });
+  });
+}
+// The tables' names in the window, before the colon, title the panel.
+const grids = [1, 2].map((table) =>
+  attachGrid(document.getElementById(`StringGrid${table}`), `tabulka ${table}`, (row, col) => requestExplanation(table, row, col)));
 
 function fillGrid(table, rows) {
   const body = table.tBodies[0];
@@ -72,9 +87,17 @@ function drawPlot(message) {
 
 function received(message) {
   switch (message.cmd) {
+    case 'explainCell': {
+      const resolve = explanationRequests.get(message.id);
+      explanationRequests.delete(message.id);
+      if (resolve) resolve(message.error ? null : message.explanation);
+      if (message.error) showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
+      break;
+    }
     case 'limitTables':
       fillGrid(document.getElementById('StringGrid1'), message.table1);
       fillGrid(document.getElementById('StringGrid2'), message.table2);
+      for (const grid of grids) grid.refresh();
       document.documentElement.dataset.tables = 'filled';
       break;
     case 'plot':

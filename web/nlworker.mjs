@@ -54,7 +54,7 @@ async function handle(message) {
       break;
     case 'quadsum': {
       const result = core.quadsum(String(message.k));
-      reply({ id, cmd, texts: result.texts, bits: result.bits, error: result.error });
+      reply({ id, cmd, texts: result.texts, bits: result.bits, explanations: result.explanations, error: result.error });
       if (result.error) waitingForErrorBox = true;
       break;
     }
@@ -74,6 +74,10 @@ async function handle(message) {
     }
     case 'limitTables':
       reply({ id, cmd, table1: core.limitTable1(), table2: core.limitTable2() });
+      break;
+    case 'explainCell':
+      // The explanation of one cell, made when the page asks for it.
+      reply({ id, cmd, table: message.table, row: message.row, col: message.col, explanation: core.explainLimitCell(message.table, message.row, message.col) });
       break;
     case 'plot': {
       const plot = core.plot();
@@ -117,7 +121,10 @@ async function work() {
       if (waitingForErrorBox || runs.length === 0) break;
       const run = runs[runs.length - 1];
       const report = run.core.stagnationStep();
-      reply({ id: run.id, cmd: 'stagnation', secteno: report.secteno, soucet: report.soucet, done: !!report.done, depth: run.depth });
+      reply({
+        id: run.id, cmd: 'stagnation', secteno: report.secteno, soucet: report.soucet, done: !!report.done, depth: run.depth,
+        sectenoExplanation: report.sectenoExplanation, soucetExplanation: report.soucetExplanation,
+      });
       if (report.done) runs.pop();
       // Lets the messages that arrived meanwhile in before the next step.
       await new Promise((resolve) => setTimeout(resolve, 0));

@@ -7,15 +7,20 @@
 //   exactness_dump [--long]
 //
 // Each line has "kind" and "input" and the fields the module's function of
-// that kind returns. The 200 random k and the 200 random N are spread evenly
+// that kind returns. The explanations of the results (the exact values
+// behind them) are printed for a few inputs under both separators, in lines
+// of their own kinds ("quadsumExplained", ...); the lines of the plain kinds
+// leave them out. The 200 random k and the 200 random N are spread evenly
 // over the decades up to 10^8, so that every size has its share (with the
 // fast sums the module takes about 0.4 s at 10^8); --long adds ten drawn
 // evenly between 10^6 and 10^8, and k, N = 2147483647.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +65,45 @@ struct Random {
         return z ^ (z >> 31);
     }
 };
+
+std::string explanation(const std::optional<webcore::ExplanationTexts>& e) {
+    if (!e) return "null";
+    return "{\"text\":" + quoted(e->text) + ",\"full\":" + quoted(e->full) + ",\"short\":" + quoted(e->shortText) + "}";
+}
+
+// The input of an explained line: the separator, a space, the text.
+std::string explainedInput(char separator, const std::string& text) {
+    return quoted(std::string(1, separator) + " " + text);
+}
+
+void quadsumExplainedLine(char separator, const std::string& k) {
+    SetDecimalSeparator(separator);
+    const webcore::QuadsumResult r = webcore::Quadsum(k);
+    std::string list = "[";
+    for (const auto& e : r.explanations) list += (list.size() > 1 ? "," : "") + explanation(e);
+    list += "]";
+    std::printf("{\"kind\":\"quadsumExplained\",\"input\":%s,\"explanations\":%s}\n",
+                explainedInput(separator, k).c_str(), list.c_str());
+    SetDecimalSeparator('.');
+}
+
+void divergoExplainedLine(char separator, const std::string& n) {
+    SetDecimalSeparator(separator);
+    const webcore::DivergoResult r = webcore::DivergoOrder(n);
+    std::printf("{\"kind\":\"divergoExplained\",\"input\":%s,\"leftExplanation\":%s,\"rightExplanation\":%s}\n",
+                explainedInput(separator, n).c_str(), explanation(r.leftExplanation).c_str(),
+                explanation(r.rightExplanation).c_str());
+    SetDecimalSeparator('.');
+}
+
+// input "S T R C": separator, table, grid row, column.
+void cellExplainedLine(char separator, int table, int row, int col) {
+    SetDecimalSeparator(separator);
+    const std::string cell = std::to_string(table) + " " + std::to_string(row) + " " + std::to_string(col);
+    std::printf("{\"kind\":\"cellExplained\",\"input\":%s,\"explanation\":%s}\n",
+                explainedInput(separator, cell).c_str(), explanation(webcore::LimitCellExplanation(table, row, col)).c_str());
+    SetDecimalSeparator('.');
+}
 
 void quadsumLine(const std::string& input) {
     const webcore::QuadsumResult r = webcore::Quadsum(input);
@@ -118,12 +162,19 @@ void stagnationLine() {
     webcore::Stagnation run;
     run.Start();
     std::vector<std::string> reports;
+    webcore::StagnationReportTexts final;
     for (;;) {
         const webcore::StagnationReportTexts t = run.Step();
         reports.push_back(t.secteno + " " + t.soucet);
-        if (t.done) break;
+        if (t.done) {
+            final = t;
+            break;
+        }
     }
-    std::printf("{\"kind\":\"stagnation\",\"input\":\"\",\"reports\":%s}\n", stringList(reports).c_str());
+    std::printf("{\"kind\":\"stagnation\",\"input\":\"\",\"reports\":%s,\"sectenoExplanation\":%s,"
+                "\"soucetExplanation\":%s}\n",
+                stringList(reports).c_str(), explanation(final.sectenoExplanation).c_str(),
+                explanation(final.soucetExplanation).c_str());
 }
 
 void digestLine(uint64_t seed, uint32_t count) {
@@ -173,6 +224,18 @@ int main(int argc, char** argv) {
     for (const char separator : {'.', ','}) {
         tableLine(1, separator);
         tableLine(2, separator);
+    }
+    // The explanations: quadsum's complete runs, one that ends in an error
+    // after five fields and one after six; both orders of divergo and a
+    // refused N; cells of both tables (table 2's rows 615 and 616 hold the
+    // last term below 1 and the first 1), the headers and beyond the tables.
+    for (const char separator : {'.', ','}) {
+        for (const char* k : {"1", "10", "1000", "0", "1038"}) quadsumExplainedLine(separator, k);
+        for (const char* n : {"1", "22", "1000000", "x"}) divergoExplainedLine(separator, n);
+        for (const auto& [table, row, col] : std::vector<std::array<int, 3>>{
+                 {1, 1, 0}, {1, 1, 1}, {1, 14, 0}, {1, 14, 1}, {2, 1, 0}, {2, 615, 1}, {2, 616, 1}, {2, 799, 0},
+                 {2, 799, 1}, {1, 0, 1}, {2, 800, 1}, {1, 1, 2}, {3, 1, 1}})
+            cellExplainedLine(separator, table, row, col);
     }
     plotLine();
     stagnationLine();

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "common/BitCast.h"
 #include "common/Exceptions.h"
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
+#include "eulerlim/LimitTables.h"
 #include "quadsum/SeriesSums.h"
 
 namespace webcore {
@@ -27,13 +29,23 @@ std::string DoubleBits(double value) {
 
 std::string ErrorText(const std::string& message) { return MessageWithFullStop(message); }
 
+ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator) {
+    exact::RenderOptions options;
+    options.separator = separator;
+    std::string text = exact::RenderText(e, options);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return {std::move(text), exact::RenderFull(e, options), exact::RenderShort(e, options)};
+}
+
 QuadsumResult Quadsum(const std::string& kText) {
     QuadsumResult result;
     try {
         const int32_t k = quadsum::ReadK(kText);
         quadsum::ComputeSeriesResults(k, [&result](quadsum::Field field, ext::Extended value, const std::string& text) {
-            result.texts[static_cast<int>(field)] = text;
-            result.bits[static_cast<int>(field)] = ExtendedBits(value);
+            const int i = static_cast<int>(field);
+            result.texts[i] = text;
+            result.bits[i] = ExtendedBits(value);
+            result.explanations[i] = RenderExplanation(quadsum::ExplainResult(field, value), quadsum::kResultSeparator);
         });
     } catch (const Exception& e) {
         result.error = ErrorText(e.message());
@@ -51,6 +63,9 @@ DivergoResult DivergoOrder(const std::string& nText) {
         result.leftBits = DoubleBits(sums.left);
         result.right = FormatGeneral(sums.right);
         result.rightBits = DoubleBits(sums.right);
+        const divergo::SumExplanations explained = divergo::ExplainSums(sums);
+        result.leftExplanation = RenderExplanation(explained.left, GetDecimalSeparator());
+        result.rightExplanation = RenderExplanation(explained.right, GetDecimalSeparator());
     } catch (const Exception& e) {
         result.error = ErrorText(e.message());
         ext::resetEnvironment();
@@ -60,8 +75,26 @@ DivergoResult DivergoOrder(const std::string& nText) {
 
 StagnationReportTexts Stagnation::Step() {
     const divergo::StagnationStepper::Step step = stepper_.Advance();
-    return StagnationReportTexts{divergo::StagnationTermsText(stepper_.State()),
-                                 divergo::StagnationSumText(stepper_.State()), step.done};
+    const divergo::StagnationState& state = stepper_.State();
+    StagnationReportTexts texts{divergo::StagnationTermsText(state), divergo::StagnationSumText(state), step.done,
+                                std::nullopt, std::nullopt};
+    if (step.done) {
+        texts.sectenoExplanation =
+            RenderExplanation(divergo::ExplainStagnationTerms(state), divergo::kStagnationSeparator);
+        texts.soucetExplanation = RenderExplanation(divergo::ExplainStagnationSum(state), divergo::kStagnationSeparator);
+    }
+    return texts;
+}
+
+std::optional<ExplanationTexts> LimitCellExplanation(int table, int row, int col) {
+    // The values behind the tables, computed once: they do not depend on the
+    // separator.
+    static const eulerlim::LimitRows rows1 = eulerlim::LimitValues1();
+    static const eulerlim::LimitRows rows2 = eulerlim::LimitValues2();
+    if (table != 1 && table != 2) return std::nullopt;
+    const eulerlim::LimitRows& rows = table == 1 ? rows1 : rows2;
+    if (row < 1 || row > static_cast<int>(rows.size()) || col < 0 || col > 1) return std::nullopt;
+    return RenderExplanation(eulerlim::ExplainCell(rows[static_cast<size_t>(row - 1)], col), GetDecimalSeparator());
 }
 
 PlotResult Plot() {

@@ -119,6 +119,44 @@ describe('the browser computes what the native build computes', () => {
     assert.deepEqual(plot.labels, expected.labels);
   });
 
+  test('the explanations of results and cells under both separators', async () => {
+    // The dump's explained lines: the input is the separator, a space, the rest.
+    const explainedLines = (kind) => native.filter((line) => line.kind === kind).map((line) => ({ ...line, sep: line.input[0], arg: line.input.slice(2) }));
+    const quadsum = explainedLines('quadsumExplained').filter((line) => ['10', '0'].includes(line.arg));
+    const divergo = explainedLines('divergoExplained').filter((line) => ['22', 'x'].includes(line.arg));
+    const cells = explainedLines('cellExplained');
+    assert.equal(quadsum.length + divergo.length, 8);
+    assert.ok(cells.length >= 20);
+    try {
+      for (const separator of ['.', ',']) {
+        await page.evaluate((sep) => window.ask({ cmd: 'init', separator: sep }), separator);
+        for (const line of quadsum.filter((l) => l.sep === separator)) {
+          const got = await page.evaluate(async (k) => {
+            const r = await window.ask({ cmd: 'quadsum', k });
+            if (r.error) window.errorClosed();
+            return r.explanations;
+          }, line.arg);
+          assert.deepEqual(got, line.explanations, `quadsum ${line.input}`);
+        }
+        for (const line of divergo.filter((l) => l.sep === separator)) {
+          const got = await page.evaluate(async (n) => {
+            const r = await window.ask({ cmd: 'divergoOrder', n });
+            if (r.error) window.errorClosed();
+            return { leftExplanation: r.leftExplanation, rightExplanation: r.rightExplanation };
+          }, line.arg);
+          assert.deepEqual(got, { leftExplanation: line.leftExplanation, rightExplanation: line.rightExplanation }, `divergo ${line.input}`);
+        }
+        for (const line of cells.filter((l) => l.sep === separator)) {
+          const [table, row, col] = line.arg.split(' ').map(Number);
+          const got = await page.evaluate((cell) => window.ask({ cmd: 'explainCell', ...cell }), { table, row, col });
+          assert.deepEqual(got.explanation, line.explanation, `cell ${line.input}`);
+        }
+      }
+    } finally {
+      await page.evaluate(() => window.ask({ cmd: 'init', separator: '.' }));
+    }
+  });
+
   test('divergo page: every report of the stagnation run', async () => {
     const divergo = await openPage(browser, server.url, 'divergo.html');
     await divergo.evaluate(() => {

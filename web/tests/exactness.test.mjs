@@ -49,8 +49,26 @@ function compareAll(kind, answer, expectedCount) {
   assert.deepStrictEqual(differing.slice(0, 3), [], `${differing.length} of ${expected.length} ${kind} lines differ`);
 }
 
-const quadsumAnswer = (line) => core.quadsum(line.input);
-const divergoAnswer = (line) => core.divergoOrder(line.input);
+// The texts and bits; the explanations have lines of their own kinds.
+const quadsumAnswer = (line) => {
+  const { texts, bits, error } = core.quadsum(line.input);
+  return { texts, bits, error };
+};
+const divergoAnswer = (line) => {
+  const { left, right, leftBits, rightBits, error } = core.divergoOrder(line.input);
+  return { left, right, leftBits, rightBits, error };
+};
+// The input of an explained line: the separator, a space, the rest.
+function explained(kind, answer, expectedCount) {
+  compareAll(kind, (line) => {
+    core.setDecimalSeparator(line.input[0]);
+    try {
+      return answer(line.input.slice(2));
+    } finally {
+      core.setDecimalSeparator('.');
+    }
+  }, expectedCount);
+}
 
 test('quadsum: texts and bits for k from -5 to 1100, odd texts and random k', () => {
   core.setDecimalSeparator('.');
@@ -97,6 +115,32 @@ test('limit tables under "." and ","', () => {
   assert.equal(core.decimalSeparator(), '.');
 });
 
+test('explanations of the results and of table cells under "." and ","', () => {
+  // A few results, complete runs and runs ended by an error, with the same
+  // texts as the windows' tooltips, panels and descriptions.
+  explained('quadsumExplained', (k) => ({ explanations: core.quadsum(k).explanations }), 10);
+  explained('divergoExplained', (n) => {
+    const { leftExplanation, rightExplanation } = core.divergoOrder(n);
+    return { leftExplanation, rightExplanation };
+  }, 8);
+  explained('cellExplained', (cell) => ({ explanation: core.explainLimitCell(...cell.split(' ').map(Number)) }), 26);
+  // The fixture is what it says: explanations where texts were written, in
+  // the window's separator (quadsum's texts use "." in any locale).
+  const k10 = ofKind('quadsumExplained').find((line) => line.input === ', 10');
+  assert.equal(k10.explanations.length, 9);
+  assert.match(k10.explanations[8].text, /^Uloženo jako 80bitová rozšířená přesnost \(extended\)\n/);
+  assert.match(k10.explanations[8].short, /^přesná hodnota 3\.14159265358979323/);
+  const k0 = ofKind('quadsumExplained').find((line) => line.input === '. 0');
+  assert.deepEqual(k0.explanations.map((e) => e !== null), [true, true, true, true, true, false, false, false, false]);
+  const n22 = ofKind('divergoExplained').find((line) => line.input === ', 22');
+  assert.match(n22.leftExplanation.text, /\nRozdíl proti součtu zprava: [^\n]*,/);
+  const header = ofKind('cellExplained').find((line) => line.input === '. 1 0 1');
+  assert.equal(header.explanation, null);
+  const cell = ofKind('cellExplained').find((line) => line.input === ', 1 1 1');
+  assert.match(cell.explanation.text, /Chyba proti e: /);
+  assert.ok(cell.explanation.full.length > cell.explanation.text.length - 200);
+});
+
 test('the plot after "Graf": every pixel and every label', () => {
   const [expected] = ofKind('plot');
   const plot = core.plot();
@@ -119,14 +163,22 @@ test('stagnation run: every report and the end', () => {
   const [expected] = ofKind('stagnation');
   core.stagnationStart();
   const reports = [];
+  let step;
   for (;;) {
-    const step = core.stagnationStep();
+    step = core.stagnationStep();
     reports.push(`${step.secteno} ${step.soucet}`);
     if (step.done) break;
+    // A report on the way is not explained, as in the window.
+    assert.equal(step.sectenoExplanation, null);
+    assert.equal(step.soucetExplanation, null);
     assert.ok(reports.length <= expected.reports.length, 'the run does not end');
   }
   assert.deepStrictEqual(reports, expected.reports);
   assert.equal(reports.at(-1), '2097152 15.40368271');
+  // The final report is: the count as an integer, the sum as a single.
+  assert.deepStrictEqual(step.sectenoExplanation, expected.sectenoExplanation);
+  assert.deepStrictEqual(step.soucetExplanation, expected.soucetExplanation);
+  assert.match(step.soucetExplanation.text, /^Uloženo jako 32bitová jednoduchá přesnost \(single\)\n/);
 });
 
 test('digests of random operations of the arithmetic layer', () => {

@@ -93,14 +93,16 @@ describe('quadsum', () => {
     await page.focus('#EditS2');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('EditS2').value === '3.46410161513775459');
-    // Tab from k reaches the buttons and every field; Space presses a button.
+    // Tab from k reaches the buttons and every field, each followed by the
+    // button of its exact value; Space presses a button.
     await page.focus('#EditK');
     const order = [];
-    for (let i = 0; i < 12; i += 1) {
+    for (let i = 0; i < 21; i += 1) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     for (const id of ['Button3', 'Button1', ...FIELDS]) assert.ok(order.includes(id), `${id} in ${order}`);
+    for (const id of FIELDS) assert.equal(order[order.indexOf(id) + 1], `${id}Exact`, `${order}`);
     await typeInto(page, 'EditK', '10');
     await page.focus('#Button3');
     await page.keyboard.press('Space');

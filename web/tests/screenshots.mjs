@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the pictures of the three pages for docs/: at a desktop width and
-// at the width of a phone (390 CSS pixels), after their commands have run.
+// at the width of a phone (390 CSS pixels), after their commands have run;
+// and quadsum with the panel of a result's exact value open.
 import { join } from 'node:path';
 import { idle, launchBrowser, openPage, repoRoot, startServer, typeInto } from './support.mjs';
 
@@ -29,6 +30,14 @@ try {
       const file = join(out, `web-${name}${label}.png`);
       await page.screenshot({ path: file, fullPage: true });
       console.log(file);
+      if (name === 'quadsum' && label === '') {
+        // The panel of a result's exact value, opened beside the page.
+        await page.click('#EditS4Exact');
+        await page.waitForSelector('#ExactValuePanel[open]');
+        const panelFile = join(out, 'web-quadsum-exact.png');
+        await page.screenshot({ path: panelFile });
+        console.log(panelFile);
+      }
       await page.close();
     }
   }

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exact binary value behind a result's text, as the desktop windows
+// offer it: the text as the field's tooltip, a short form as its accessible
+// description, and the panel "Přesná hodnota…" with the text to select,
+// "Kopírovat" (which copies every digit) and "Zavřít". The texts come from
+// the core ({ text, full, short }); nothing here computes them.
+//
+// A result field has a small button beside it that opens the panel; a
+// table cell opens it with Enter, Shift+F10, the context-menu key or the
+// right mouse button (a long press on a touch screen). Once a field's text
+// is no longer the one the program wrote (the user typed into it), the
+// field offers no explanation.
+
+const MENU_TEXT = 'Přesná hodnota…';
+const TITLE_PREFIX = 'Přesná hodnota – ';
+
+let descriptionCount = 0;
+
+/** Gives `element` the accessible description `text` (none for null),
+ *  through a hidden element of its own. */
+function describe(element, text) {
+  let box = document.getElementById('ExactDescriptions');
+  if (!box) {
+    box = document.createElement('div');
+    box.id = 'ExactDescriptions';
+    box.hidden = true;
+    document.body.append(box);
+  }
+  let id = element.dataset.exactDescription;
+  let holder = id ? document.getElementById(id) : null;
+  if (!holder) {
+    descriptionCount += 1;
+    id = `ExactDescription${descriptionCount}`;
+    holder = document.createElement('span');
+    holder.id = id;
+    box.append(holder);
+    element.dataset.exactDescription = id;
+  }
+  const tokens = (element.getAttribute('aria-describedby') || '').split(/\s+/).filter((t) => t !== '' && t !== id);
+  if (text === null) {
+    holder.textContent = '';
+    if (tokens.length > 0) element.setAttribute('aria-describedby', tokens.join(' '));
+    else element.removeAttribute('aria-describedby');
+  } else {
+    holder.textContent = text;
+    element.setAttribute('aria-describedby', [...tokens, id].join(' '));
+  }
+}
+
+// ---- the panel ------------------------------------------------------------
+
+let panel = null;
+let returnFocus = null;
+
+function makePanel() {
+  const dialog = document.createElement('dialog');
+  dialog.id = 'ExactValuePanel';
+  dialog.className = 'exact-panel';
+  dialog.setAttribute('aria-labelledby', 'ExactValueTitle');
+  dialog.innerHTML = `
+    <h2 id="ExactValueTitle"></h2>
+    <textarea id="ExactValueText" readonly wrap="off" spellcheck="false" aria-label="přesná hodnota"></textarea>
+    <div class="exact-buttons">
+      <button id="ExactValueCopy" type="button" aria-describedby="ExactValueCopyHint">Kopírovat</button>
+      <button id="ExactValueClose" type="button">Zavřít</button>
+      <span id="ExactValueCopyHint" hidden>zkopíruje text se všemi číslicemi</span>
+    </div>`;
+  document.body.append(dialog);
+  dialog.querySelector('#ExactValueCopy').addEventListener('click', () => copyText(dialog.dataset.full || ''));
+  dialog.querySelector('#ExactValueClose').addEventListener('click', () => closePanel());
+  dialog.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      event.stopPropagation();
+      closePanel();
+    }
+  });
+  dialog.addEventListener('cancel', (event) => {
+    event.preventDefault();
+    closePanel();
+  });
+  return dialog;
+}
+
+/** Copies `text`: through the clipboard API where the page may use it, else
+ *  through a selected text area. */
+export async function copyText(text) {
+  try {
+    if (navigator.clipboard && window.isSecureContext) {
+      await navigator.clipboard.writeText(text);
+      return true;
+    }
+  } catch {
+    /* refused: the old way below */
+  }
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.setAttribute('readonly', '');
+  area.style.position = 'fixed';
+  area.style.opacity = '0';
+  const focused = document.activeElement;
+  (panel || document.body).append(area);
+  area.select();
+  let done = false;
+  try {
+    done = document.execCommand('copy');
+  } catch {
+    done = false;
+  }
+  area.remove();
+  if (focused && typeof focused.focus === 'function') focused.focus();
+  return done;
+}
+
+/** Shows `texts` in the page's one panel, titled after `what`; the focus
+ *  goes to the text and, when the panel closes, back to `source`. */
+export function openPanel(source, what, texts) {
+  panel ??= makePanel();
+  const title = TITLE_PREFIX + what;
+  panel.querySelector('#ExactValueTitle').textContent = title;
+  const view = panel.querySelector('#ExactValueText');
+  view.value = texts.text;
+  const lines = texts.text.split('\n');
+  view.rows = lines.length;
+  view.cols = Math.max(...lines.map((l) => l.length)) + 1;
+  panel.dataset.full = texts.full;
+  returnFocus = source;
+  if (!panel.open) panel.show();
+  view.scrollTop = 0;
+  view.scrollLeft = 0;
+  view.setSelectionRange(0, 0);
+  view.focus();
+  return panel;
+}
+
+export function closePanel() {
+  if (!panel || !panel.open) return;
+  panel.close();
+  const target = returnFocus;
+  returnFocus = null;
+  if (target && target.isConnected && typeof target.focus === 'function') target.focus();
+}
+
+// ---- result fields --------------------------------------------------------
+
+const fields = new Map(); // field -> { name, button, written, texts }
+
+/** Makes `field` an explained result: `name` titles its panel (the field's
+ *  accessible name in the desktop window). The button that opens the panel
+ *  is the element with the id of the field and "Exact". */
+export function attachField(field, name) {
+  const button = document.getElementById(`${field.id}Exact`);
+  const state = { name, button, written: null, texts: null };
+  fields.set(field, state);
+  button.title = MENU_TEXT;
+  button.setAttribute('aria-label', `${MENU_TEXT} ${name}`);
+  button.disabled = true;
+  button.addEventListener('click', () => {
+    if (isExplained(field)) openPanel(button, name, state.texts);
+  });
+  field.addEventListener('input', () => {
+    // Typing ends the explanation: it belonged to the text the program wrote.
+    if (state.texts && field.value !== state.written) withdraw(field);
+  });
+}
+
+/** The program has just written the field's text from the value `texts`
+ *  explain (null: a text with no value behind it). */
+export function explain(field, texts) {
+  const state = fields.get(field);
+  if (!texts) {
+    withdraw(field);
+    return;
+  }
+  state.texts = texts;
+  state.written = field.value;
+  field.title = texts.text;
+  describe(field, texts.short);
+  state.button.disabled = false;
+}
+
+export function withdraw(field) {
+  const state = fields.get(field);
+  if (!state.texts) return;
+  state.texts = null;
+  state.written = null;
+  field.removeAttribute('title');
+  describe(field, null);
+  // The focus stays in reach: a disabled button cannot hold it.
+  if (document.activeElement === state.button) field.focus();
+  state.button.disabled = true;
+}
+
+export function isExplained(field) {
+  const state = fields.get(field);
+  return !!state && !!state.texts && field.value === state.written;
+}
+
+// ---- table cells ----------------------------------------------------------
+
+/** Makes the body cells of `table` a grid of explained cells: one of them
+ *  in the tab order, the arrow keys (Home, End, Page Up, Page Down, with
+ *  Ctrl to the first and last row) move among them. `name` is the table's
+ *  name (before its colon) for the panel's title; `request(row, col)`
+ *  resolves to the texts of the cell at grid row `row` (1 the first body
+ *  row) and column `col`, or null. The texts are asked for when a cell is
+ *  looked at, and those of the cells next to the current one ahead of time,
+ *  so that moving on reads the description at once. Call `refresh()` of the
+ *  result after the body has been replaced. */
+export function attachGrid(table, name, request) {
+  const cache = new Map(); // "row col" -> Promise of texts
+  let current = { row: 0, col: 0 };
+  table.setAttribute('role', 'grid');
+  table.setAttribute('aria-readonly', 'true');
+
+  const cellAt = (row, col) => table.tBodies[0].rows[row]?.cells[col] ?? null;
+  const rowCount = () => table.tBodies[0].rows.length;
+  const colCount = () => table.tHead.rows[0].cells.length;
+
+  function texts(row, col) {
+    const key = `${row} ${col}`;
+    if (!cache.has(key)) {
+      cache.set(key, request(row + 1, col).then((t) => {
+        const cell = cellAt(row, col);
+        if (t && cell) {
+          cell.title = t.text;
+          describe(cell, t.short);
+        }
+        return t;
+      }));
+    }
+    return cache.get(key);
+  }
+
+  function lookAround(row, col) {
+    texts(row, col);
+    for (const [r, c] of [[row - 1, col], [row + 1, col], [row, col - 1], [row, col + 1]]) {
+      if (r >= 0 && r < rowCount() && c >= 0 && c < colCount()) texts(r, c);
+    }
+  }
+
+  function moveTo(row, col, focus = true) {
+    row = Math.max(0, Math.min(rowCount() - 1, row));
+    col = Math.max(0, Math.min(colCount() - 1, col));
+    const previous = cellAt(current.row, current.col);
+    const cell = cellAt(row, col);
+    if (!cell) return;
+    if (previous && previous !== cell) previous.tabIndex = -1;
+    cell.tabIndex = 0;
+    current = { row, col };
+    lookAround(row, col);
+    if (focus) {
+      cell.focus();
+      cell.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+  }
+
+  async function open(row, col) {
+    const cell = cellAt(row, col);
+    const t = await texts(row, col);
+    if (!t || !cell) return;
+    const header = table.tHead.rows[0].cells;
+    const what = `${name}, ${header[0].textContent} = ${cellAt(row, 0).textContent}, ${header[col].textContent}`;
+    openPanel(cell, what, t);
+  }
+
+  const positionOf = (target) => {
+    const cell = target.closest('td, th');
+    if (!cell || cell.parentElement.parentElement !== table.tBodies[0]) return null;
+    return { row: cell.parentElement.sectionRowIndex, col: cell.cellIndex };
+  };
+
+  table.addEventListener('keydown', (event) => {
+    const at = positionOf(event.target);
+    if (!at) return;
+    const page = Math.max(1, Math.floor(table.parentElement.clientHeight / (cellAt(0, 0)?.offsetHeight || 25)) - 1);
+    const moves = {
+      ArrowUp: [at.row - 1, at.col],
+      ArrowDown: [at.row + 1, at.col],
+      ArrowLeft: [at.row, at.col - 1],
+      ArrowRight: [at.row, at.col + 1],
+      PageUp: [at.row - page, at.col],
+      PageDown: [at.row + page, at.col],
+      Home: event.ctrlKey ? [0, 0] : [at.row, 0],
+      End: event.ctrlKey ? [rowCount() - 1, colCount() - 1] : [at.row, colCount() - 1],
+    };
+    if (moves[event.key] && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      moveTo(...moves[event.key]);
+    } else if (event.key === 'Enter' || (event.key === 'F10' && event.shiftKey) || event.key === 'ContextMenu') {
+      event.preventDefault();
+      open(at.row, at.col);
+    }
+  });
+  // The context menu of a cell is its panel, as the window's menu of a
+  // cell holds its entry; the keyboard's menu key is handled above.
+  table.addEventListener('contextmenu', (event) => {
+    const at = positionOf(event.target);
+    if (!at) return;
+    event.preventDefault();
+    moveTo(at.row, at.col);
+    open(at.row, at.col);
+  });
+  table.addEventListener('focusin', (event) => {
+    const at = positionOf(event.target);
+    if (at && (at.row !== current.row || at.col !== current.col)) moveTo(at.row, at.col, false);
+  });
+  table.addEventListener('pointerover', (event) => {
+    const at = positionOf(event.target);
+    if (at) texts(at.row, at.col);
+  });
+
+  return {
+    refresh() {
+      cache.clear();
+      for (const row of table.tBodies[0].rows) for (const cell of row.cells) cell.tabIndex = -1;
+      current = { row: 0, col: 0 };
+      if (cellAt(0, 0)) cellAt(0, 0).tabIndex = 0;
+    },
+  };
+}
