@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // divergo in the browser: the order of summation with its error box, the
 // stagnation run with its reports, and commands given during a run.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { idle, launchBrowser, openPage, startServer, typeInto, valuesOf } from './support.mjs';
+import { idle, openPage, siteInBrowser, typeInto, valuesOf } from './support.mjs';
 import { ORDER, REFUSED_N, STAGNATION, withSeparator } from './expected.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser('cs-CZ');
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// The site's server and a Czech browser, for the tests of this file.
+const site = siteInBrowser('cs-CZ');
 
 /** Starts recording the reports of the stagnation runs in the page. */
 async function recordReports(page) {
@@ -31,7 +22,7 @@ const endsOf = async (page) => (await reportsOf(page)).filter((r) => r.done).len
 
 describe('divergo', () => {
   test('opens as the window does', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     assert.equal(await page.title(), 'Harmonická řada');
     assert.deepEqual(await valuesOf(page, ['EditN', 'EditZleva', 'EditZprava', 'EditSecteno', 'EditSoucet']),
       ['1000000', 'EditZleva', 'EditZprava', '', '']);
@@ -42,7 +33,7 @@ describe('divergo', () => {
   });
 
   test('the order of summation, under "," (cs-CZ)', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     assert.equal(await page.evaluate(() => navigator.language), 'cs-CZ');
     for (const [n, left, right] of ORDER) {
       await typeInto(page, 'EditN', n);
@@ -56,7 +47,7 @@ describe('divergo', () => {
   });
 
   test('a refused N shows the error box and keeps both sums', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     await typeInto(page, 'EditN', '10');
     await page.keyboard.press('Enter');
     await idle(page);
@@ -83,7 +74,7 @@ describe('divergo', () => {
   });
 
   test('the stagnation run reports every 10000 terms and stops at 2^21', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     await recordReports(page);
     await page.click('#Button1');
     assert.equal(await page.$eval('#Form1', (e) => e.getAttribute('aria-busy')), 'true');
@@ -104,7 +95,7 @@ describe('divergo', () => {
   });
 
   test('a second run started during a run runs inside it; both end alike', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     await recordReports(page);
     await page.click('#Button1');
     await page.waitForFunction(() => window.reports.length >= 3);
@@ -127,7 +118,7 @@ describe('divergo', () => {
   });
 
   test('a refused N during a run: the run waits for the box to close', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     await recordReports(page);
     await typeInto(page, 'EditN', '1e6');
     await page.click('#Button1');
@@ -145,7 +136,7 @@ describe('divergo', () => {
   });
 
   test('the order of summation during a run is carried out inside it', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     await recordReports(page);
     await typeInto(page, 'EditN', '22');
     await page.click('#Button1');

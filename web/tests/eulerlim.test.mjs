@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // eulerlim in the browser: both tables as the window fills them, under both
 // separators, and "Graf" putting the core's bitmap into the canvas.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { idle, launchBrowser, openPage, startServer } from './support.mjs';
+import { idle, openPage, siteInBrowser } from './support.mjs';
 import { TABLE1, TABLE1_ROWS, TABLE2, TABLE2_ROWS, withSeparator } from './expected.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser('cs-CZ');
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// The site's server and a Czech browser, for the tests of this file.
+const site = siteInBrowser('cs-CZ');
 
 async function tables(page) {
   await page.waitForFunction(() => document.documentElement.dataset.tables === 'filled');
@@ -32,7 +23,7 @@ async function tables(page) {
 describe('eulerlim', () => {
   for (const [language, separator] of [['cs-CZ', ','], ['en-US', '.']]) {
     test(`both tables under "${separator}" (${language})`, async () => {
-      const page = await openPage(browser, server.url, 'eulerlim.html', { language });
+      const page = await openPage(site.browser, site.server.url, 'eulerlim.html', { language });
       assert.equal(await page.title(), 'Eulerovo číslo');
       const [grid1, grid2] = await tables(page);
       for (const grid of [grid1, grid2]) assert.deepEqual(grid.header, [['TH', 'n'], ['TH', 'e']]);
@@ -50,7 +41,7 @@ describe('eulerlim', () => {
   }
 
   test('"Graf" puts the core\'s bitmap, 1000 x 500, into the canvas', async () => {
-    const page = await openPage(browser, server.url, 'eulerlim.html');
+    const page = await openPage(site.browser, site.server.url, 'eulerlim.html');
     assert.equal(await page.$eval('#Button1', (b) => b.textContent), 'Graf');
     await page.focus('#Button1');
     await page.keyboard.press('Enter');

@@ -6,24 +6,15 @@
 // field is typed into, the panel at the width of a phone, and axe-core with
 // the panel open. The texts themselves are compared with the native ones by
 // the exactness tests.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { idle, launchBrowser, openPage, startServer, typeInto } from './support.mjs';
+import { idle, openPage, siteInBrowser, typeInto } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const axePath = require.resolve('axe-core/axe.min.js');
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser('cs-CZ');
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// The site's server and a Czech browser, for the tests of this file.
+const site = siteInBrowser('cs-CZ');
 
 /** The accessible description chromium gives the element. */
 async function description(page, selector) {
@@ -48,7 +39,7 @@ async function axeViolations(page) {
 
 describe('exact values on the pages', () => {
   test('quadsum: description and tooltip, the panel by keyboard, Escape, copying, withdrawn after typing', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     // Nothing to explain before the first run: "???" has no value behind it.
     assert.equal(await page.$eval('#Edit1Exact', (b) => b.disabled), true);
     assert.equal(await description(page, '#Edit1'), '');
@@ -117,7 +108,7 @@ describe('exact values on the pages', () => {
   });
 
   test('divergo: both sums against each other under ","; the stagnation run explained at its end only', async () => {
-    const page = await openPage(browser, server.url, 'divergo.html');
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
     await typeInto(page, 'EditN', '1000');
     await page.click('#Button2');
     await idle(page);
@@ -156,7 +147,7 @@ describe('exact values on the pages', () => {
   });
 
   test('eulerlim: the cells, by arrow keys and Enter, by Shift+F10 and by the right mouse button', async () => {
-    const page = await openPage(browser, server.url, 'eulerlim.html');
+    const page = await openPage(site.browser, site.server.url, 'eulerlim.html');
     await page.waitForFunction(() => document.documentElement.dataset.tables === 'filled');
     // Tab from "Graf" enters table 1 at its first cell.
     await page.focus('#Button1');
@@ -206,7 +197,7 @@ describe('exact values on the pages', () => {
   });
 
   test('at the width of a phone the panel fits the screen and axe-core finds nothing', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html', { width: 390, height: 844 });
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html', { width: 390, height: 844 });
     await page.click('#Button3');
     await idle(page);
     await page.click('#EditS4Exact');

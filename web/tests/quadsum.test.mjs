@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quadsum in the browser: the worked examples, the error box, keyboard use.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { idle, launchBrowser, openPage, startServer, typeInto, valuesOf } from './support.mjs';
+import { idle, openPage, siteInBrowser, typeInto, valuesOf } from './support.mjs';
 import { QUADSUM, UNSET } from './expected.mjs';
 
 const FIELDS = ['Edit1', 'EditS1', 'Edit2', 'EditS2', 'Edit3', 'EditS3', 'Edit4', 'EditS4', 'EditPi'];
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser('cs-CZ');
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// The site's server and a Czech browser, for the tests of this file.
+const site = siteInBrowser('cs-CZ');
 
 async function errorBox(page) {
   await page.waitForSelector('#ErrorBox[open]', { timeout: 60000 });
@@ -28,7 +19,7 @@ async function errorBox(page) {
 
 describe('quadsum', () => {
   test('opens as the window does', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     assert.equal(await page.title(), 'Součty řad');
     assert.deepEqual(await valuesOf(page, ['EditK', ...FIELDS]), ['10', ...FIELDS.map(() => UNSET)]);
     const texts = await page.evaluate(() => [
@@ -44,7 +35,7 @@ describe('quadsum', () => {
   });
 
   test('the worked examples, run after run in one page', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     // Every field starts at "???"; a failing run leaves the fields it did not
     // reach with the text of the last run that reached them.
     let shown = FIELDS.map(() => UNSET);
@@ -66,7 +57,7 @@ describe('quadsum', () => {
   });
 
   test('k = 0 at the start leaves "???" where the run did not reach', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     await typeInto(page, 'EditK', '0');
     await page.click('#Button3');
     await errorBox(page);
@@ -80,7 +71,7 @@ describe('quadsum', () => {
   });
 
   test('keyboard only: Enter in k runs the command, Tab reaches every control', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     await typeInto(page, 'EditK', '100');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('EditPi').value !== '???');
@@ -111,14 +102,14 @@ describe('quadsum', () => {
   });
 
   test('"Konec" ends the program: the page leaves for the list of programs', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     await Promise.all([page.waitForNavigation(), page.click('#Button1')]);
     assert.match(page.url(), /\/index\.html$/);
     await page.close();
   });
 
   test('commands given during a run are all carried out, in order', async () => {
-    const page = await openPage(browser, server.url, 'quadsum.html');
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
     await typeInto(page, 'EditK', '1');
     await page.click('#Button3');
     await typeInto(page, 'EditK', '10');

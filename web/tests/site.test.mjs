@@ -2,37 +2,28 @@
 // The site as a whole: every page passes axe-core, names its licences,
 // stays within 1 MB compressed, takes the decimal separator from the
 // browser's language, and can be installed and used offline.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { createRequire } from 'node:module';
-import { idle, launchBrowser, openPage, siteRoot, startServer, typeInto, valuesOf } from './support.mjs';
+import { idle, launchBrowser, openPage, siteInBrowser, siteRoot, startServer, typeInto, valuesOf } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const axePath = require.resolve('axe-core/axe.min.js');
 const PAGES = ['index.html', 'eulerlim.html', 'quadsum.html', 'divergo.html'];
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser('cs-CZ');
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// The site's server and a Czech browser, for the tests of this file.
+const site = siteInBrowser('cs-CZ');
 
 async function open(name, options) {
   if (name === 'index.html') {
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     await page.setViewport({ width: options?.width ?? 1100, height: 900 });
-    await page.goto(new URL(name, server.url).href, { waitUntil: 'load' });
+    await page.goto(new URL(name, site.server.url).href, { waitUntil: 'load' });
     return page;
   }
-  return openPage(browser, server.url, name, options);
+  return openPage(site.browser, site.server.url, name, options);
 }
 
 async function axeViolations(page) {
@@ -88,7 +79,7 @@ describe('the site', () => {
       assert.match(footer.text, /MPFR a GMP pod licencí LGPL-3\.0-or-later/);
       for (const href of footer.links) {
         assert.ok(!/^[a-z]+:|^\//.test(href), `${href} is relative`);
-        const response = await fetch(new URL(href, server.url));
+        const response = await fetch(new URL(href, site.server.url));
         assert.equal(response.status, 200, href);
       }
       await page.close();
@@ -99,7 +90,7 @@ describe('the site', () => {
     const sizes = {};
     for (const name of PAGES) {
       const local = await startServer();
-      const page = await browser.newPage();
+      const page = await site.browser.newPage();
       await page.goto(new URL(name, local.url).href, { waitUntil: 'networkidle0' });
       if (name !== 'index.html') {
         await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 60000 });
@@ -122,7 +113,7 @@ describe('the site', () => {
 
   for (const [language, separator, left] of [['cs-CZ', ',', '14,3927267228648'], ['en-US', '.', '14.3927267228648'], ['de-DE', ',', '14,3927267228648'], ['en-GB', '.', '14.3927267228648']]) {
     test(`navigator.language ${language} gives "${separator}"`, async () => {
-      const page = await openPage(browser, server.url, 'divergo.html', { language });
+      const page = await openPage(site.browser, site.server.url, 'divergo.html', { language });
       assert.equal(await page.evaluate(() => document.documentElement.dataset.separator), separator);
       await page.click('#Button2');
       await idle(page);
@@ -134,7 +125,7 @@ describe('the site', () => {
   test('chromium started with --lang=en-US writes "."', async () => {
     const english = await launchBrowser('en-US');
     try {
-      const page = await openPage(english, server.url, 'eulerlim.html');
+      const page = await openPage(english, site.server.url, 'eulerlim.html');
       assert.equal(await page.evaluate(() => navigator.language), 'en-US');
       await page.waitForFunction(() => document.documentElement.dataset.tables === 'filled');
       assert.equal(await page.$eval('#StringGrid1 tbody tr td', (td) => td.textContent), '2.5937424601');
@@ -147,7 +138,7 @@ describe('the site', () => {
     const manifest = JSON.parse(await readFile(join(siteRoot, 'manifest.webmanifest'), 'utf8'));
     assert.equal(manifest.display, 'standalone');
     assert.ok(manifest.icons.some((i) => i.type === 'image/png' && parseInt(i.sizes, 10) >= 192));
-    for (const icon of manifest.icons) assert.equal((await fetch(new URL(icon.src, server.url))).status, 200, icon.src);
+    for (const icon of manifest.icons) assert.equal((await fetch(new URL(icon.src, site.server.url))).status, 200, icon.src);
 
     const page = await open('quadsum.html');
     await page.evaluate(() => navigator.serviceWorker.ready);

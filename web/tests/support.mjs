@@ -3,6 +3,7 @@
 // static server over the built site and Debian's chromium driven by
 // puppeteer-core.
 import { createServer } from 'node:http';
+import { after, before } from 'node:test';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -56,6 +57,24 @@ export async function startServer(root = siteRoot) {
 }
 
 /** Headless Debian chromium in the given language (its navigator.language). */
+/**
+ * Starts the site's server and a browser with the given language before the
+ * tests of a file, and closes both after them. The returned object holds
+ * `server` and `browser` once the tests run.
+ */
+export function siteInBrowser(lang) {
+  const site = { server: null, browser: null };
+  before(async () => {
+    site.server = await startServer();
+    site.browser = await launchBrowser(lang);
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.close();
+  });
+  return site;
+}
+
 export async function launchBrowser(lang = 'cs-CZ') {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
