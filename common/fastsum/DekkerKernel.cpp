@@ -35,9 +35,9 @@
 // The quotients (Quotient, SquaredQuotient) need neither residual nor
 // refinement: Y is one division (and for squares one product), the same
 // IEEE operations as in every kernel, so w and g are the fused kernels'
-// bit for bit. This is the kernel they are for: a division costs about a
-// quarter of an exact residual and its refinement, where in the fused
-// kernels it costs more than the chains.
+// bit for bit. This is the kernel they are for: here a division costs less
+// than the exact residual and its refinement, where with fused operations
+// the chains cost less than a division (bench/COST-PER-TERM.md).
 //
 // The exact residual without a fused operation
 //
