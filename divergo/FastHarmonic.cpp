@@ -100,12 +100,12 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // are all below 2^32 takes one division per term instead of the chains
 // (Quotient, common/fastsum/FastSum.h): Y = RN(C/i), no residual (e = 0),
 // w = Y rounded to an integer, g = Y - w. The same limits prove its steps:
-// 1. Y <= 2^32 (rounding is monotone), so |Y - W| <= 2^-21, half the ulp
-//    of every double between Y and W.
-// 2. w is within 1/2 + 2^-21 of W, and Y >= 4: g = Y - w is exact.
+// 1. Y <= 2^32 (rounding is monotone), so |Y - W| <= 2^-22, half the ulp
+//    of the doubles in [2^31, 2^32), the largest between Y and W.
+// 2. w is within 1/2 + 2^-22 of W, and Y >= 4: g = Y - w is exact.
 // 3. |T - W| <= W * 2^-64 < 2^-32, and the first rounding moves T to T1 by
 //    at most 2^-12.
-// So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-21 + 2^-32 + 2^-12 < 1/2. A division
+// So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-22 + 2^-32 + 2^-12 < 1/2. A division
 // costs a fraction of the exact residual there; the steps of 2^32 and more
 // (the right sum's first terms) keep the chains.
 
