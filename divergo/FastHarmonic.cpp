@@ -95,6 +95,20 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // steps uncertain. (The first blocks of the left sum, and the last of the
 // right one, have steps of 2^44 and more: they take the plain steps.)
 
+//
+// Where the kernel has no fused multiply-add (Dekker), a block whose steps
+// are all below 2^32 takes one division per term instead of the chains
+// (Quotient, common/fastsum/FastSum.h): Y = RN(C/i), no residual (e = 0),
+// w = Y rounded to an integer, g = Y - w. The same limits prove its steps:
+// 1. Y <= 2^32 (rounding is monotone), so |Y - W| <= 2^-22, half the ulp
+//    of the doubles in [2^31, 2^32), the largest between Y and W.
+// 2. w is within 1/2 + 2^-22 of W, and Y >= 4: g = Y - w is exact.
+// 3. |T - W| <= W * 2^-64 < 2^-32, and the first rounding moves T to T1 by
+//    at most 2^-12.
+// So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-22 + 2^-32 + 2^-12 < 1/2. A division
+// costs a fraction of the exact residual there; the steps of 2^32 and more
+// (the right sum's first terms) keep the chains.
+
 constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsAbove = int64_t{1} << 22;  // Newton chains for i > 2^22
 
@@ -103,6 +117,7 @@ constexpr double kResidualLimit = 0x1p-34;
 static_assert(fastsum::IsBlockLimit(kFractionLimit) && fastsum::IsBlockLimit(kResidualLimit));
 constexpr fastsum::Limits kLimits = {kFractionLimit, kResidualLimit};
 constexpr double kLargestStep = 0x1p44;
+constexpr double kLargestQuotientStep = 0x1p32;
 constexpr double kSmallestStep = 4.0;
 
 // The steps of terms from .. to - 1 of a block, in four independent sums:
@@ -169,22 +184,28 @@ double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::
 // The smallest i of the block that starts at ib.
 inline int64_t smallestTerm(int64_t ib, int direction) { return direction > 0 ? ib : ib - (kBlockTerms - 1); }
 
-// 4 <= W = C/i < 2^44 for every i from `smallest` to `largest` at the scale
-// of the binade E: C compared with the bounds times i (products exact in
-// double).
-inline bool stepsInRange(int E, int64_t smallest, int64_t largest) {
+// 4 <= W = C/i < largestStep (2^44 unless given) for every i from
+// `smallest` to `largest` at the scale of the binade E: C compared with the
+// bounds times i (products exact in double).
+inline bool stepsInRange(int E, int64_t smallest, int64_t largest, double largestStep = kLargestStep) {
     const double scale = powerOfTwo(2098 - E);
-    return scale < kLargestStep * static_cast<double>(smallest) &&
+    return scale < largestStep * static_cast<double>(smallest) &&
            scale >= kSmallestStep * static_cast<double>(largest);
 }
 
 // The block of terms i = ib, ib + direction, ... added to the sum M * u in
 // the binade E, from its steps: true with M moved on where the sum stays in
 // the binade; false where it leaves it, with the sum after the block in s.
+// The steps of 2^32 and more are not proved for quotients.
+inline double largestStepOf(fastsum::Recurrence recurrence) {
+    return recurrence == fastsum::Recurrence::Quotient ? kLargestQuotientStep : kLargestStep;
+}
+
 bool addBlock(uint64_t& M, int E, int64_t ib, int direction, const fastsum::BlockSteps& steps,
-              const fastsum::BlockSummary& summary, double& s) {
+              const fastsum::BlockSummary& summary, fastsum::Recurrence recurrence, double& s) {
     const int64_t smallest = smallestTerm(ib, direction);
-    const bool stepsUsable = summary.residualsExact && stepsInRange(E, smallest, smallest + (kBlockTerms - 1));
+    const bool stepsUsable = summary.residualsExact &&
+                             stepsInRange(E, smallest, smallest + (kBlockTerms - 1), largestStepOf(recurrence));
     const uint64_t total = summary.total();
     if (stepsUsable && summary.fractionsCertain() && M + total <= kHighestSignificand) {
         M += total;
@@ -202,27 +223,43 @@ bool addBlock(uint64_t& M, int E, int64_t ib, int direction, const fastsum::Bloc
     return false;
 }
 
-// Newton chains where every i of the block is above 2^22, else divisions.
-inline fastsum::Recurrence recurrenceFor(int64_t ib, int direction) {
-    return smallestTerm(ib, direction) > kChainsAbove ? fastsum::Recurrence::Reciprocal
-                                                      : fastsum::Recurrence::Divided;
+// Newton chains where every i of the block is above 2^22, else divisions;
+// with `quotients`, divisions alone where the block's steps at the scale of
+// the binade E are also below 2^32. Which one depends on the smallest i of
+// the block alone, through two thresholds: from one block to the next it
+// changes once at most in each direction.
+inline fastsum::Recurrence recurrenceFor(int64_t ib, int direction, int E, bool quotients) {
+    const int64_t smallest = smallestTerm(ib, direction);
+    if (smallest <= kChainsAbove) return fastsum::Recurrence::Divided;
+    if (quotients && powerOfTwo(2098 - E) < kLargestQuotientStep * static_cast<double>(smallest)) {
+        return fastsum::Recurrence::Quotient;
+    }
+    return fastsum::Recurrence::Reciprocal;
 }
 
 // The chains for the terms from the block that starts at ib on, at the scale
 // of the binade E.
-fastsum::Chains chainsFor(int64_t ib, int direction, int E) {
+fastsum::Chains chainsFor(int64_t ib, int direction, int E, bool quotients) {
     const double scale = powerOfTwo(2098 - E);
-    return recurrenceFor(ib, direction) == fastsum::Recurrence::Reciprocal
-               ? fastsum::ReciprocalChains(ib, direction, scale)
-               : fastsum::DividedChains(ib, direction, scale);
+    switch (recurrenceFor(ib, direction, E, quotients)) {
+    case fastsum::Recurrence::Quotient: return fastsum::QuotientChains(ib, direction, scale);
+    case fastsum::Recurrence::Reciprocal: return fastsum::ReciprocalChains(ib, direction, scale);
+    default: break;
+    }
+    return fastsum::DividedChains(ib, direction, scale);
 }
 
+// Whether the kernel's blocks take quotients where they can: where it has no
+// fused multiply-add.
+inline bool quotientsFor(fastsum::Kernel kernel) { return fastsum::ResolvedKernel(kernel) == fastsum::Kernel::Dekker; }
+
 // `blocks` blocks of 64 terms, i = i0, i0 + direction, ..., added to s.
-double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direction, int64_t blocks) {
+double blockSteps(fastsum::BlockFunction block, bool quotients, double s, int64_t i0, int direction,
+                  int64_t blocks) {
     // The chains are made for the scale C = 2^(1075 - E) of the binade with
     // biased exponent E (that of 1 while the sum is 0).
     int E = s > 0 ? biasedExponent(s) : 1023;
-    fastsum::Chains chains = chainsFor(i0, direction, E);
+    fastsum::Chains chains = chainsFor(i0, direction, E, quotients);
     fastsum::BlockSteps steps[fastsum::kBatchBlocks];
     fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
     // The sum is carried as M (in the binade E) while it is positive, else
@@ -234,15 +271,18 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
     for (int64_t b = 0; b < blocks;) {
         // A batch of blocks with one recurrence: rising terms pass from
         // divisions to Newton chains at 2^22, falling ones the other way.
-        if (chains.recurrence != recurrenceFor(blockStart(b), direction)) chains = chainsFor(blockStart(b), direction, E);
+        if (chains.recurrence != recurrenceFor(blockStart(b), direction, E, quotients)) {
+            chains = chainsFor(blockStart(b), direction, E, quotients);
+        }
         int count = static_cast<int>(std::min<int64_t>(fastsum::kBatchBlocks, blocks - b));
-        while (recurrenceFor(blockStart(b + count - 1), direction) != chains.recurrence) --count;
+        while (recurrenceFor(blockStart(b + count - 1), direction, E, quotients) != chains.recurrence) --count;
+        const fastsum::Recurrence recurrence = chains.recurrence;
         block(chains, count, steps, summaries, kLimits);
         for (int j = 0; j < count; ++j) {
             const int64_t ib = blockStart(b + j);
             if (!positive) {
                 s = plainSteps(s, ib, direction, kBlockTerms);
-            } else if (addBlock(M, E, ib, direction, steps[j], summaries[j], s)) {
+            } else if (addBlock(M, E, ib, direction, steps[j], summaries[j], recurrence, s)) {
                 continue;
             }
             // After a plain block, or one that left the binade: the sum's
@@ -253,7 +293,7 @@ double blockSteps(fastsum::BlockFunction block, double s, int64_t i0, int direct
                 M = significand(s);
                 if (biasedExponent(s) != E) {
                     E = biasedExponent(s);
-                    chains = chainsFor(blockStart(b + j + 1), direction, E);
+                    chains = chainsFor(blockStart(b + j + 1), direction, E, quotients);
                     count = j + 1;
                 }
             }
@@ -381,8 +421,8 @@ uint64_t rightBlockSteps(uint64_t parity, int E, int64_t ib, const fastsum::Bloc
 
 // The block of terms ib .. ib + 63 put before (in the right sum's order) the
 // steps T composed for the blocks below it (whose steps come after). The
-// chunk's plan has checked that the steps are in range; false where the
-// residuals are not exact.
+// chunk's plan (and pairedChunk, for quotients) has checked that the steps
+// are in range; false where the residuals are not exact.
 bool composeRightBlock(ParitySteps& T, int E, int64_t ib, const fastsum::BlockSteps& steps,
                        const fastsum::BlockSummary& summary) {
     if (!summary.residualsExact) return false;
@@ -398,13 +438,24 @@ bool composeRightBlock(ParitySteps& T, int E, int64_t ib, const fastsum::BlockSt
 
 // The left sum through the paired chunk of terms first .. first + 2^16 - 1;
 // the chunk receives the right sum's steps.
-double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction block, double left, int64_t first,
-                   Chunk& chunk) {
+double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction block, bool quotients, double left,
+                   int64_t first, Chunk& chunk) {
     chunk.rightUsable = false;
-    if (!(left > 0) || biasedExponent(left) != chunk.leftE) return blockSteps(block, left, first, 1, kChunkBlocks);
+    if (!(left > 0) || biasedExponent(left) != chunk.leftE) {
+        return blockSteps(block, quotients, left, first, 1, kChunkBlocks);
+    }
     const int E = chunk.leftE;
     uint64_t M = significand(left);
-    fastsum::Chains chains = fastsum::ReciprocalChains(first, 1, powerOfTwo(2098 - E));
+    // Quotients where both sums' steps are below 2^32 throughout the chunk.
+    const int64_t last = first + kChunkTerms - 1;
+    const fastsum::Recurrence recurrence =
+        quotients && stepsInRange(E, first, last, kLargestQuotientStep) &&
+                stepsInRange(chunk.rightE, first, last, kLargestQuotientStep)
+            ? fastsum::Recurrence::Quotient
+            : fastsum::Recurrence::Reciprocal;
+    fastsum::Chains chains = recurrence == fastsum::Recurrence::Quotient
+                                 ? fastsum::QuotientChains(first, 1, powerOfTwo(2098 - E))
+                                 : fastsum::ReciprocalChains(first, 1, powerOfTwo(2098 - E));
     const double factor = powerOfTwo(1023 + E - chunk.rightE);
     fastsum::BlockSteps steps[fastsum::kBatchBlocks], rightSteps[fastsum::kBatchBlocks];
     fastsum::BlockSummary summaries[fastsum::kBatchBlocks], rightSummaries[fastsum::kBatchBlocks];
@@ -421,10 +472,10 @@ double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction b
             double s;
             if (summary.residualsExact && summary.fractionsCertain() && M + total <= kHighestSignificand) {
                 M += total;
-            } else if (!addBlock(M, E, ib, 1, steps[j], summary, s)) {
+            } else if (!addBlock(M, E, ib, 1, steps[j], summary, recurrence, s)) {
                 // Against the foresight the left sum left its binade: the
                 // rest of the chunk alone, the right sum's steps dropped.
-                return blockSteps(block, s, ib + kBlockTerms, 1, kChunkBlocks - (b + j + 1));
+                return blockSteps(block, quotients, s, ib + kBlockTerms, 1, kChunkBlocks - (b + j + 1));
             }
             rightUsable = rightUsable && composeRightBlock(T, chunk.rightE, ib, rightSteps[j], rightSummaries[j]);
         }
@@ -441,7 +492,7 @@ double HarmonicTerms(double s, int64_t first, int direction, int64_t count, Harm
     if (block == nullptr) return plainSteps(s, first, direction, count);
     // Whole blocks, then plain steps for the rest of fewer than 64 terms.
     const int64_t blocks = count / kBlockTerms;
-    s = blockSteps(block, s, first, direction, blocks);
+    s = blockSteps(block, quotientsFor(kernel), s, first, direction, blocks);
     return plainSteps(s, first + direction * blocks * kBlockTerms, direction, count - blocks * kBlockTerms);
 }
 
@@ -464,7 +515,7 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
         double left = 0.0;
         for (size_t c = 0; c < chunks.size(); ++c) {
             const int64_t first = 1 + static_cast<int64_t>(c) * kChunkTerms;
-            left = chunks[c].leftE != 0 ? pairedChunk(paired, block, left, first, chunks[c])
+            left = chunks[c].leftE != 0 ? pairedChunk(paired, block, quotientsFor(kernel), left, first, chunks[c])
                                         : HarmonicTerms(left, first, 1, kChunkTerms, kernel);
         }
         left = HarmonicTerms(left, chunked + 1, 1, count - chunked, kernel);

@@ -16,6 +16,14 @@ using ext::Extended;
 // the running sum rounded to extended. Whatever the block steps cannot prove
 // is done by these.
 
+// How the block steps form the reciprocals of a range of terms (see "The
+// block steps" below).
+enum class Form {
+    Divided,   // one division per term and its residual
+    Chained,   // Newton chains and their residuals
+    Quotient,  // one division per term alone, where the chains would run
+};
+
 struct Series1 {
     // n = 0, 1, 2, ...: s +- 1/(2n+1), added for even n.
     static bool adds(int64_t n) { return (n & 1) == 0; }
@@ -23,10 +31,15 @@ struct Series1 {
         const Extended t = Extended(1) / Extended(2 * n + 1);
         return adds(n) ? s + t : s - t;
     }
-    // The reciprocals 2^64/(2n+1) from term n on, by Newton chains or by
-    // divisions.
-    static fastsum::Chains chains(int64_t n, bool divided) {
-        return divided ? fastsum::DividedChains(2 * n + 1, 2, 0x1p64) : fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64);
+    // The reciprocals 2^64/(2n+1) from term n on, by divisions with their
+    // residuals, Newton chains, or divisions alone.
+    static fastsum::Chains chains(int64_t n, Form form) {
+        switch (form) {
+        case Form::Divided: return fastsum::DividedChains(2 * n + 1, 2, 0x1p64);
+        case Form::Quotient: return fastsum::QuotientChains(2 * n + 1, 2, 0x1p64);
+        case Form::Chained: break;
+        }
+        return fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64);
     }
 };
 
@@ -37,10 +50,15 @@ struct Series2 {
         const Extended t = Extended(1) / Extended(n * n);
         return adds(n) ? s + t : s - t;
     }
-    // The reciprocals 2^64/n^2 from term n on, by Newton chains or by
-    // divisions.
-    static fastsum::Chains chains(int64_t n, bool divided) {
-        return divided ? fastsum::SquaredDividedChains(n) : fastsum::SquaredReciprocalChains(n);
+    // The reciprocals 2^64/n^2 from term n on, by divisions with their
+    // residuals, Newton chains, or divisions alone.
+    static fastsum::Chains chains(int64_t n, Form form) {
+        switch (form) {
+        case Form::Divided: return fastsum::SquaredDividedChains(n);
+        case Form::Quotient: return fastsum::SquaredQuotientChains(n);
+        case Form::Chained: break;
+        }
+        return fastsum::SquaredReciprocalChains(n);
     }
 };
 
@@ -146,6 +164,34 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // |Y e| < 2^41 * 2^-34) or 2^-56 (the divisions, |Y e| < 2^50 * 2^-53); in
 // series 2's chains v gains a relative 2^-83. Each sum above keeps more than
 // 2^-21 below 1/2, so the same limits prove its steps.
+//
+// Where that kernel runs, the chains' terms take one division each instead
+// (Quotient and SquaredQuotient, common/fastsum/FastSum.h): there a division
+// costs a fraction of the exact residual and its refinement, and the terms
+// are small enough for a correctly rounded quotient to prove them alone.
+// No residual: w = Y rounded to an integer, g = Y - w.
+//
+// Series 1 (d = 2n+1 > 2^23, so 4 < W < 2^41), Y = RN(2^64/d): a step
+// counts as certain when |g| < 1/2, that is where Y is not a half-integer.
+// Then no half-integer h lies between Y and T (inclusive), so w is the
+// integer nearest T, and T is not a tie:
+// 1. Every half-integer h in the range is a double (W < 2^50).
+// 2. h is not between W and Y: rounding is monotone, so W <= h gives
+//    Y <= h, and h <= W gives h <= Y; either way, with h between them,
+//    Y = h.
+// 3. h is not between W and T: the term t is 1/d rounded to 64 bits, so
+//    |T - W| <= 2^-64 W, below a thousandth of half an ulp of W. An
+//    integer 2^m cannot lie between W and h (they would be 1/2 apart), so h
+//    lies in W's binade, within half an ulp of W, and RN(W) = h = Y.
+// 4. g = Y - w is exact: |Y - w| <= 1/2 and Y >= 4.
+// Y is a half-integer for about one term in 2^(j-11) with d >= 2^j: one block
+// in 64 replays at the start of the range, one in 1000 at d = 2^27.
+//
+// Series 2 (d = n^2, n >= 2^20, W <= 2^24): v = RN(2^32/n) is V within a
+// relative 2^-53, and Y = RN(v*v) is W = V^2 within a relative
+// (1 + 2^-53)^3 - 1 < 3.0001 * 2^-53, that is within 2^-27.4 of W, as from
+// the chains; g = Y - w is exact as there. So the chains' limit proves these
+// steps too: |T - w| < 1/2 - 2^-20 + 2^-27.4 + 2^-40 < 1/2.
 
 constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsFrom1 = int64_t{1} << 22;   // d = 2n+1 > 2^23
@@ -164,6 +210,21 @@ template <class Series>
 constexpr const fastsum::Limits& chainLimits() {
     if constexpr (std::is_same_v<Series, Series1>) {
         return kChainLimits1;
+    } else {
+        return kChainLimits2;
+    }
+}
+
+// Series 1's quotients count a step as certain where Y is not a
+// half-integer (the residual limit is met by every e = 0); series 2's keep
+// the chains' limits.
+constexpr fastsum::Limits kQuotientLimits1 = {0.5, kResidualLimit};
+static_assert(fastsum::IsBlockLimit(kQuotientLimits1.fraction));
+
+template <class Series>
+constexpr const fastsum::Limits& quotientLimits() {
+    if constexpr (std::is_same_v<Series, Series1>) {
+        return kQuotientLimits1;
     } else {
         return kChainLimits2;
     }
@@ -194,15 +255,17 @@ Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, c
 // Terms n0 .. n0 + 64*blocks - 1 added to s; n0 even. Blocks that start
 // below chainsFrom divide.
 template <class Series>
-Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_t blocks, int64_t chainsFrom) {
+Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_t blocks, int64_t chainsFrom,
+                    bool quotients) {
     // A block whose certain steps have magnitudes below 2^50 + 1: its partial
     // sums, alternating with non-increasing magnitudes (W falls with n, and a
     // certain w is the integer nearest W), stay within 2^50 + 1 of the sum at
     // its start. From these starting points they cannot leave the binade.
     constexpr uint64_t kLowestStart = (uint64_t{1} << 63) + (uint64_t{1} << 51);
     constexpr uint64_t kHighestStart = ~uint64_t{0} - (uint64_t{1} << 51);
+    const Form beyond = quotients ? Form::Quotient : Form::Chained;
     bool chainsDivide = n0 < chainsFrom;
-    fastsum::Chains chains = Series::chains(n0, chainsDivide);
+    fastsum::Chains chains = Series::chains(n0, chainsDivide ? Form::Divided : beyond);
     fastsum::BlockSteps steps[fastsum::kBatchBlocks];
     fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
     // The sum is carried as S while it lies in [1/2, 1), else as s.
@@ -213,12 +276,14 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         const int64_t n = n0 + b * kBlockTerms;
         const bool divided = n < chainsFrom;
         if (!divided && chainsDivide) {
-            chains = Series::chains(n, false);
+            chains = Series::chains(n, beyond);
             chainsDivide = false;
         }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
-        const fastsum::Limits& limits = divided ? kDividedLimits : chainLimits<Series>();
+        const fastsum::Limits& limits = divided    ? kDividedLimits
+                                        : quotients ? quotientLimits<Series>()
+                                                    : chainLimits<Series>();
         block(chains, static_cast<int>(count), steps, summaries, limits);
         for (int j = 0; j < count; ++j) {
             const int64_t nb = n + j * kBlockTerms;
@@ -256,7 +321,10 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, 
         const int64_t blocks = end > first ? (end - first) / kBlockTerms : 0;
         if (blocks > 0) {
             s = plainSteps<Series>(s, n, first);
-            s = blockSteps<Series>(block, s, first, blocks, chainsFrom);
+            // Without a fused multiply-add a division alone is cheaper than
+            // the chains and their exact residuals.
+            const bool quotients = fastsum::ResolvedKernel(kernel) == fastsum::Kernel::Dekker;
+            s = blockSteps<Series>(block, s, first, blocks, chainsFrom, quotients);
             n = first + blocks * kBlockTerms;
         }
     }

@@ -54,8 +54,10 @@ FASTSUM_AVX2 inline void storeSteps(BlockSteps& out, int at, __m256d y, __m256d 
                                     Running& running) {
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d w = _mm256_sub_pd(rounded, round);
-    const __m256d g = kRecurrence == Recurrence::SquaredReciprocal ? _mm256_sub_pd(y, w)
-                                                                     : _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
+    const __m256d g = kRecurrence == Recurrence::SquaredReciprocal || kRecurrence == Recurrence::Quotient ||
+                              kRecurrence == Recurrence::SquaredQuotient
+                          ? _mm256_sub_pd(y, w)
+                          : _mm256_fmadd_pd(y, e, _mm256_sub_pd(y, w));
     const __m256i bits = _mm256_castpd_si256(rounded);
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.roundedBits + at), bits);
     _mm256_store_pd(out.fraction + at, g);
@@ -90,6 +92,15 @@ FASTSUM_AVX2 inline void slotRegister(const Constants& k, __m256d& X, __m256d& Y
         y = _mm256_div_pd(k.one, X);
         e = _mm256_fnmadd_pd(X, y, k.one);
         refined = _mm256_fmadd_pd(y, e, y);
+    } else if constexpr (kRecurrence == Recurrence::Quotient) {
+        y = _mm256_div_pd(k.one, X);
+        e = _mm256_setzero_pd();
+        refined = y;
+    } else if constexpr (kRecurrence == Recurrence::SquaredQuotient) {
+        const __m256d v = _mm256_div_pd(k.one, X);
+        y = _mm256_mul_pd(v, v);
+        e = _mm256_setzero_pd();
+        refined = y;
     } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
         const __m256d d = _mm256_mul_pd(X, X);
         y = _mm256_div_pd(k.one, d);

@@ -47,8 +47,10 @@ template <Recurrence kRecurrence>
 FASTSUM_AVX512 inline void storeSteps(BlockSteps& out, int at, __m512d y, __m512d e, __m512d rounded,
                                       __m512d round, Running& running) {
     const __m512d w = _mm512_sub_pd(rounded, round);
-    const __m512d g = kRecurrence == Recurrence::SquaredReciprocal ? _mm512_sub_pd(y, w)
-                                                                     : _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
+    const __m512d g = kRecurrence == Recurrence::SquaredReciprocal || kRecurrence == Recurrence::Quotient ||
+                              kRecurrence == Recurrence::SquaredQuotient
+                          ? _mm512_sub_pd(y, w)
+                          : _mm512_fmadd_pd(y, e, _mm512_sub_pd(y, w));
     const __m512i bits = _mm512_castpd_si512(rounded);
     _mm512_store_si512(out.roundedBits + at, bits);
     _mm512_store_pd(out.fraction + at, g);
@@ -101,6 +103,15 @@ FASTSUM_AVX512 inline void blocks(Chains& chains, int count, BlockSteps* steps, 
                     y = _mm512_div_pd(one, X[c]);
                     e = _mm512_fnmadd_pd(X[c], y, one);
                     refined = _mm512_fmadd_pd(y, e, y);
+                } else if constexpr (kRecurrence == Recurrence::Quotient) {
+                    y = _mm512_div_pd(one, X[c]);
+                    e = _mm512_setzero_pd();
+                    refined = y;
+                } else if constexpr (kRecurrence == Recurrence::SquaredQuotient) {
+                    const __m512d v = _mm512_div_pd(one, X[c]);
+                    y = _mm512_mul_pd(v, v);
+                    e = _mm512_setzero_pd();
+                    refined = y;
                 } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
                     const __m512d d = _mm512_mul_pd(X[c], X[c]);
                     y = _mm512_div_pd(one, d);

@@ -32,6 +32,13 @@
 // certain steps are the same integers (the one nearest C/d), so the sums are
 // the same bit for bit.
 //
+// The quotients (Quotient, SquaredQuotient) need neither residual nor
+// refinement: Y is one division (and for squares one product), the same
+// IEEE operations as in every kernel, so w and g are the fused kernels'
+// bit for bit. This is the kernel they are for: here a division costs less
+// than the exact residual and its refinement, where with fused operations
+// the chains cost less than a division (bench/COST-PER-TERM.md).
+//
 // The exact residual without a fused operation
 //
 // For a double a with A significant bits, "a truncated to h bits" (the low
@@ -206,7 +213,7 @@ struct Simd128Ops {
 // where |e| < 2^-30: see above).
 template <class Ops>
 struct Constants {
-    typename Ops::V one, round, advance, factor;
+    typename Ops::V one, zero, round, advance, factor;
     typename Ops::Mask top16, top26, top27, top37;
 };
 
@@ -253,6 +260,19 @@ template <class Ops, Recurrence kRecurrence>
         Y = O::mul(v, v);
         ye = Y;  // not used: g = Y - w
         refined = Y;
+    } else if constexpr (kRecurrence == Recurrence::Quotient) {
+        // One division and nothing else: the callers' limits cover Y's
+        // distance from C/d.
+        Y = O::div(k.one, x);
+        e = k.zero;
+        ye = Y;  // not used: g = Y - w
+        refined = Y;
+    } else if constexpr (kRecurrence == Recurrence::SquaredQuotient) {
+        const auto v = O::div(k.one, x);
+        Y = O::mul(v, v);
+        e = k.zero;
+        ye = Y;  // not used: g = Y - w
+        refined = Y;
     } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
         const auto d = O::mul(x, x);
         Y = O::div(k.one, d);
@@ -273,10 +293,11 @@ template <class Ops, Recurrence kRecurrence>
     }
 }
 
-// g of a term: ye + (Y - w), or Y - w (exact) for squared reciprocals.
+// g of a term: ye + (Y - w), or Y - w (exact) where Y is not refined.
 template <class Ops, Recurrence kRecurrence>
 [[gnu::always_inline]] inline typename Ops::V fraction(typename Ops::V Y, typename Ops::V ye, typename Ops::V w) {
-    if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
+    if constexpr (kRecurrence == Recurrence::SquaredReciprocal || kRecurrence == Recurrence::Quotient ||
+                  kRecurrence == Recurrence::SquaredQuotient) {
         return Ops::sub(Y, w);
     } else {
         return Ops::add(ye, Ops::sub(Y, w));
@@ -325,8 +346,9 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
     constexpr int W = O::kWidth;
     constexpr int kRegisters = kSlots / W;
     constexpr int kTotals = kLanes / W;
-    const Constants<O> k = {O::splat(1.0),    O::splat(kRound),   O::splat(chains.advance), O::splat(factor),
-                            O::mask(kTop16),  O::mask(kTop26),    O::mask(kTop27),          O::mask(kTop37)};
+    const Constants<O> k = {O::splat(1.0),   O::splat(0.0),   O::splat(kRound), O::splat(chains.advance),
+                            O::splat(factor), O::mask(kTop16), O::mask(kTop26), O::mask(kTop27),
+                            O::mask(kTop37)};
     const bool residualLimitProves = limits.residual <= kLargestResidualLimit;
     V x[kRegisters], y[kRegisters];
     for (int c = 0; c < kRegisters; ++c) {
@@ -343,7 +365,9 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
                 const int lane = (at % kLanes) / W;
                 V Y, e, ye, refined;
                 slotTerms<O, kRecurrence>(k, x[c], y[c], Y, e, ye, refined);
-                residualMax = O::track(residualMax, e);
+                if constexpr (kRecurrence != Recurrence::Quotient && kRecurrence != Recurrence::SquaredQuotient) {
+                    residualMax = O::track(residualMax, e);  // e = 0 for the quotients
+                }
                 storeSteps<O, kRecurrence>(k, steps[b], at, Y, ye, O::add(refined, k.round), totals[lane],
                                            fractionMax);
                 if constexpr (kPaired) {

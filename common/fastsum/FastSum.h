@@ -27,7 +27,8 @@
 //        before the two sums below: see DekkerKernel.cpp),
 //   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
 //        squared reciprocals),
-//   g  = RN(Y*e + (Y - w)), one fused operation.
+//   g  = RN(Y*e + (Y - w)), one fused operation
+// (for squared reciprocals and quotients, w = Y rounded and g = Y - w).
 // The caller proves, for its own sums, that |g| below a fraction limit and
 // |e| below a residual limit make w the exact step of the term; the block
 // reports w and g term by term, the terms whose |g| missed the fraction
@@ -112,6 +113,16 @@ enum class Recurrence {
     // x = n/c as for SquaredReciprocal, and d/C = x*x exact (n < 2^26); then
     // as Divided: Y = RN(1/(x*x)), one division per term.
     SquaredDivided,
+    // x = d/C as for Reciprocal, and Y = RN(1/x) = RN(C/d) alone: no
+    // residual (e = 0), w = Y rounded, g = Y - w (exact). Y is within half an
+    // ulp of W, which the caller's fraction limit has to cover: for the
+    // kernels without a fused multiply-add, where one division costs far
+    // less than an exact residual.
+    Quotient,
+    // x = n/c as for SquaredReciprocal, v = RN(1/x) and Y = RN(v*v), within
+    // a relative 3.0001 * 2^-53 of C/d = (c/n)^2; e = 0 and g = Y - w as for
+    // Quotient.
+    SquaredQuotient,
 };
 
 // The state of the chains between blocks, slot by slot.
@@ -145,6 +156,13 @@ inline Chains DividedChains(int64_t first, int64_t step, double scale) {
     return chains;
 }
 
+// The same row of denominators with Y = RN(C/d) alone.
+inline Chains QuotientChains(int64_t first, int64_t step, double scale) {
+    Chains chains = ReciprocalChains(first, step, scale);
+    chains.recurrence = Recurrence::Quotient;
+    return chains;
+}
+
 // Squared-reciprocal chains for d = n^2 with n = first, first + 1, ... at the
 // scale C = 2^64: x = n * 2^-32, y = 2^32/n.
 inline Chains SquaredReciprocalChains(int64_t first) {
@@ -163,6 +181,13 @@ inline Chains SquaredReciprocalChains(int64_t first) {
 inline Chains SquaredDividedChains(int64_t first) {
     Chains chains = SquaredReciprocalChains(first);
     chains.recurrence = Recurrence::SquaredDivided;
+    return chains;
+}
+
+// The same squares with v = RN(c/n) and Y = RN(v*v) alone.
+inline Chains SquaredQuotientChains(int64_t first) {
+    Chains chains = SquaredReciprocalChains(first);
+    chains.recurrence = Recurrence::SquaredQuotient;
     return chains;
 }
 

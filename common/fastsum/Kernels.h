@@ -25,6 +25,12 @@ template <template <Recurrence, bool> class Run, bool kPaired>
     case Recurrence::SquaredDivided:
         return Run<Recurrence::SquaredDivided, kPaired>::run(chains, count, steps, summaries, factor, steps2,
                                                              summaries2, limits);
+    case Recurrence::Quotient:
+        return Run<Recurrence::Quotient, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                       limits);
+    case Recurrence::SquaredQuotient:
+        return Run<Recurrence::SquaredQuotient, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                              summaries2, limits);
     case Recurrence::SquaredReciprocal:
         break;
     }

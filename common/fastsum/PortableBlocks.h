@@ -32,6 +32,15 @@ template <Recurrence kRecurrence>
         const double v = std::fma(y, e, y);
         Y = v * v;
         refined = Y;
+    } else if constexpr (kRecurrence == Recurrence::Quotient) {
+        Y = 1.0 / x;
+        e = 0.0;
+        refined = Y;
+    } else if constexpr (kRecurrence == Recurrence::SquaredQuotient) {
+        const double v = 1.0 / x;
+        Y = v * v;
+        e = 0.0;
+        refined = Y;
     } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
         const double d = x * x;
         Y = 1.0 / d;
@@ -51,7 +60,8 @@ template <Recurrence kRecurrence>
 // g of a term: Y*e + (Y - w), or Y - w where Y is not refined by Y*e.
 template <Recurrence kRecurrence>
 [[gnu::always_inline]] inline double fraction(double Y, double e, double w) {
-    if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
+    if constexpr (kRecurrence == Recurrence::SquaredReciprocal || kRecurrence == Recurrence::Quotient ||
+                  kRecurrence == Recurrence::SquaredQuotient) {
         return Y - w;
     } else {
         return std::fma(Y, e, Y - w);

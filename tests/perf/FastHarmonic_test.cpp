@@ -178,6 +178,25 @@ TEST(FastHarmonic, UncertainStepsNearTheEndOfABinade) {
     }
 }
 
+// Where the kernels without fused operations pass between the chains and
+// one division per term: their steps fall below 2^32 at i = 2^23 for a sum
+// in [1/8, 1/4), at 2^25 for one in [1/32, 1/16); in both directions, from
+// sums near both ends of those binades.
+TEST(FastHarmonic, RangesAcrossTheQuotientStart) {
+    std::vector<RangeCase> cases;
+    for (const int e : {23, 25}) {
+        const int64_t at = int64_t{1} << e;
+        for (const double start : {std::ldexp(1.0, 20 - e), std::ldexp(1.0, 21 - e) * (1 - 0x1p-40),
+                                   std::ldexp(1.3, 20 - e)}) {
+            for (const int64_t offset : {-64 * 10 - 3, -1, 0, 1, 64}) {
+                cases.push_back({at + offset, 1, 64 * 25 + 9, start});
+                cases.push_back({at - offset + 64 * 10, -1, 64 * 25 + 9, start});
+            }
+        }
+    }
+    expectSameRanges(cases);
+}
+
 // Random starting terms, directions, sums and lengths: anywhere, and among
 // the terms below 2^23.
 TEST(FastHarmonic, RandomRanges) {

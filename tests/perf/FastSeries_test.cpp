@@ -208,6 +208,33 @@ TEST_P(Series1Tie, IsDecidedByTheSumsLastBit) {
 
 INSTANTIATE_TEST_SUITE_P(FastSeries, Series1Tie, ::testing::Values(kDividedFrom1 + 100, kVectorFrom1));
 
+// Terms of series 1 whose correctly rounded 2^64/d rounds to another
+// integer than 2^64/d itself (the quotient is then a half-integer): the
+// kernels without fused operations, which take that quotient alone, must
+// count them uncertain. Found above the start of the chains (d > 2^23),
+// above d = 2^24 and above 2^28, and summed from two starting sums one unit
+// apart.
+TEST(FastSeries, Series1TermsWhoseQuotientRoundsWrong) {
+    using u128 = unsigned __int128;
+    std::vector<RangeCase> cases;
+    for (const int j : {23, 24, 28}) {
+        const int64_t from = (int64_t{1} << (j - 1)) + 1000;
+        int64_t found = -1;
+        for (int64_t n = from; n < from + (int64_t{1} << 24) && found < 0; ++n) {
+            const u128 d = static_cast<u128>(2 * n + 1);
+            const double Y = 0x1p64 / static_cast<double>(d);
+            if (std::fabs(Y - std::floor(Y) - 0.5) > 0x1p-10) continue;
+            const auto nearest = static_cast<uint64_t>(((u128{1} << 65) + d) / (2 * d));
+            if (static_cast<uint64_t>(std::nearbyint(Y)) != nearest) found = n;
+        }
+        ASSERT_GE(found, 0) << "none found above n = " << from;
+        const uint64_t base = (uint64_t{3} << 62) + 12345;
+        cases.push_back({found - 70, found + 130, upperHalfValue(base)});
+        cases.push_back({found - 70, found + 130, upperHalfValue(base + 1)});
+    }
+    expectSameRanges(cases);
+}
+
 // Under another rounding direction the sums are those of the plain loops
 // under that direction: the block steps, proven for rounding to nearest,
 // stand aside.

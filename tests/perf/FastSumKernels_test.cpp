@@ -84,6 +84,23 @@ std::vector<Case> cases() {
             }
         }
     }
+    // One division alone per term (the kernels without fused operations),
+    // with the limits that prove such steps: series 1 from the chains'
+    // start, where half an ulp of Y is 2^-13 and the limit 1/2 - 2^-12,
+    // series 2 with the chains' limit, the harmonic terms below 2^32.
+    for (const int64_t n : {int64_t{1} << 22, int64_t{1} << 26, (int64_t{1} << 31) - 64 * 20}) {
+        list.push_back({"series 1, quotients", fastsum::QuotientChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false,
+                        64, 0.5 - 0x1p-12});
+    }
+    for (const int64_t n : {int64_t{1} << 20, int64_t{1} << 27, (int64_t{1} << 31) - 64 * 20}) {
+        list.push_back({"series 2, quotients", fastsum::SquaredQuotientChains(n), n, 1, true, 64, quadsumLimit});
+    }
+    for (const int64_t i : {(int64_t{1} << 22) + 1, int64_t{300000007}}) {
+        for (const int direction : {1, -1}) {
+            list.push_back({"harmonic, quotients", fastsum::QuotientChains(i, direction, 0x1p49), i, direction, false,
+                            49, divergoLimit});
+        }
+    }
     // Divisions for the small terms, where Newton chains would drift.
     for (const int64_t i : {int64_t{200}, int64_t{5000}, int64_t{1} << 22}) {
         for (const int direction : {1, -1}) {
@@ -189,16 +206,23 @@ bool sameSummary(const BlockSummary& a, const BlockSummary& b) {
 // The paired form gives at both scales what the block function gives at
 // each scale alone, bit for bit: divergo's two sums rely on it.
 TEST(FastSumKernels, PairedBlocksAreTheBlocksAtBothScales) {
+    using fastsum::Recurrence;
     struct PairCase {
         int64_t first;
         int direction;
         int scaleExponent, secondExponent;
-        bool divided;
+        Recurrence recurrence;
     };
     const PairCase cases[] = {
-        {(int64_t{1} << 22) + 1, 1, 48, 52, false},  {300000007, -1, 49, 53, false},
-        {2147483647 - 64 * 30, -1, 48, 75, false},   {int64_t{1} << 30, 1, 49, 49, false},
-        {int64_t{1} << 30, 1, 52, 48, false},        {5000, 1, 48, 51, true},
+        {(int64_t{1} << 22) + 1, 1, 48, 52, Recurrence::Reciprocal},
+        {300000007, -1, 49, 53, Recurrence::Reciprocal},
+        {2147483647 - 64 * 30, -1, 48, 75, Recurrence::Reciprocal},
+        {int64_t{1} << 30, 1, 49, 49, Recurrence::Reciprocal},
+        {int64_t{1} << 30, 1, 52, 48, Recurrence::Reciprocal},
+        {5000, 1, 48, 51, Recurrence::Divided},
+        {(int64_t{1} << 22) + 1, 1, 48, 52, Recurrence::Quotient},
+        {300000007, -1, 49, 53, Recurrence::Quotient},
+        {int64_t{1} << 30, 1, 52, 48, Recurrence::Quotient},
     };
     const fastsum::Limits limits = {0.5 - 0x1p-12 - 0x1p-19, 0x1p-34};
     constexpr int kBatches = 3;
@@ -208,8 +232,9 @@ TEST(FastSumKernels, PairedBlocksAreTheBlocksAtBothScales) {
         ASSERT_NE(paired, nullptr) << KernelName(kernel);
         for (const PairCase& c : cases) {
             auto chainsAt = [&](int exponent) {
-                return c.divided ? fastsum::DividedChains(c.first, c.direction, std::ldexp(1.0, exponent))
-                                 : fastsum::ReciprocalChains(c.first, c.direction, std::ldexp(1.0, exponent));
+                Chains chains = fastsum::ReciprocalChains(c.first, c.direction, std::ldexp(1.0, exponent));
+                chains.recurrence = c.recurrence;
+                return chains;
             };
             Chains alone = chainsAt(c.scaleExponent), secondAlone = chainsAt(c.secondExponent);
             Chains both = alone;
