@@ -94,7 +94,6 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // of this a premise of correctness: a chain that drifted would only make its
 // steps uncertain. (The first blocks of the left sum, and the last of the
 // right one, have steps of 2^44 and more: they take the plain steps.)
-
 //
 // Where the kernel has no fused multiply-add (Dekker), a block whose steps
 // are all below 2^32 takes one division per term instead of the chains
@@ -193,13 +192,14 @@ inline bool stepsInRange(int E, int64_t smallest, int64_t largest, double larges
            scale >= kSmallestStep * static_cast<double>(largest);
 }
 
-// The block of terms i = ib, ib + direction, ... added to the sum M * u in
-// the binade E, from its steps: true with M moved on where the sum stays in
-// the binade; false where it leaves it, with the sum after the block in s.
-// The steps of 2^32 and more are not proved for quotients.
+// The largest step the blocks of a recurrence prove: 2^32 for quotients.
 inline double largestStepOf(fastsum::Recurrence recurrence) {
     return recurrence == fastsum::Recurrence::Quotient ? kLargestQuotientStep : kLargestStep;
 }
+
+// The block of terms i = ib, ib + direction, ... added to the sum M * u in
+// the binade E, from its steps: true with M moved on where the sum stays in
+// the binade; false where it leaves it, with the sum after the block in s.
 
 bool addBlock(uint64_t& M, int E, int64_t ib, int direction, const fastsum::BlockSteps& steps,
               const fastsum::BlockSummary& summary, fastsum::Recurrence recurrence, double& s) {
@@ -248,10 +248,6 @@ fastsum::Chains chainsFor(int64_t ib, int direction, int E, bool quotients) {
     }
     return fastsum::DividedChains(ib, direction, scale);
 }
-
-// Whether the kernel's blocks take quotients where they can: where it has no
-// fused multiply-add.
-inline bool quotientsFor(fastsum::Kernel kernel) { return fastsum::ResolvedKernel(kernel) == fastsum::Kernel::Dekker; }
 
 // `blocks` blocks of 64 terms, i = i0, i0 + direction, ..., added to s.
 double blockSteps(fastsum::BlockFunction block, bool quotients, double s, int64_t i0, int direction,
@@ -492,7 +488,7 @@ double HarmonicTerms(double s, int64_t first, int direction, int64_t count, Harm
     if (block == nullptr) return plainSteps(s, first, direction, count);
     // Whole blocks, then plain steps for the rest of fewer than 64 terms.
     const int64_t blocks = count / kBlockTerms;
-    s = blockSteps(block, quotientsFor(kernel), s, first, direction, blocks);
+    s = blockSteps(block, fastsum::PrefersQuotients(kernel), s, first, direction, blocks);
     return plainSteps(s, first + direction * blocks * kBlockTerms, direction, count - blocks * kBlockTerms);
 }
 
@@ -515,7 +511,7 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
         double left = 0.0;
         for (size_t c = 0; c < chunks.size(); ++c) {
             const int64_t first = 1 + static_cast<int64_t>(c) * kChunkTerms;
-            left = chunks[c].leftE != 0 ? pairedChunk(paired, block, quotientsFor(kernel), left, first, chunks[c])
+            left = chunks[c].leftE != 0 ? pairedChunk(paired, block, fastsum::PrefersQuotients(kernel), left, first, chunks[c])
                                         : HarmonicTerms(left, first, 1, kChunkTerms, kernel);
         }
         left = HarmonicTerms(left, chunked + 1, 1, count - chunked, kernel);

@@ -206,25 +206,18 @@ constexpr fastsum::Limits kDividedLimits = {0.5 - 0x1p-10, kResidualLimit};
 static_assert(fastsum::IsBlockLimit(kChainLimits1.fraction) && fastsum::IsBlockLimit(kDividedLimits.fraction) &&
               fastsum::IsBlockLimit(kResidualLimit) && fastsum::IsBlockLimit(kChainLimits2.residual));
 
-template <class Series>
-constexpr const fastsum::Limits& chainLimits() {
-    if constexpr (std::is_same_v<Series, Series1>) {
-        return kChainLimits1;
-    } else {
-        return kChainLimits2;
-    }
-}
-
 // Series 1's quotients count a step as certain where Y is not a
 // half-integer (the residual limit is met by every e = 0); series 2's keep
 // the chains' limits.
 constexpr fastsum::Limits kQuotientLimits1 = {0.5, kResidualLimit};
 static_assert(fastsum::IsBlockLimit(kQuotientLimits1.fraction));
 
+// The limits that prove a series' steps in each form.
 template <class Series>
-constexpr const fastsum::Limits& quotientLimits() {
+constexpr const fastsum::Limits& limitsFor(Form form) {
+    if (form == Form::Divided) return kDividedLimits;
     if constexpr (std::is_same_v<Series, Series1>) {
-        return kQuotientLimits1;
+        return form == Form::Quotient ? kQuotientLimits1 : kChainLimits1;
     } else {
         return kChainLimits2;
     }
@@ -281,10 +274,7 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
-        const fastsum::Limits& limits = divided    ? kDividedLimits
-                                        : quotients ? quotientLimits<Series>()
-                                                    : chainLimits<Series>();
-        block(chains, static_cast<int>(count), steps, summaries, limits);
+        block(chains, static_cast<int>(count), steps, summaries, limitsFor<Series>(divided ? Form::Divided : beyond));
         for (int j = 0; j < count; ++j) {
             const int64_t nb = n + j * kBlockTerms;
             const fastsum::BlockSummary& summary = summaries[j];
@@ -321,10 +311,7 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, 
         const int64_t blocks = end > first ? (end - first) / kBlockTerms : 0;
         if (blocks > 0) {
             s = plainSteps<Series>(s, n, first);
-            // Without a fused multiply-add a division alone is cheaper than
-            // the chains and their exact residuals.
-            const bool quotients = fastsum::ResolvedKernel(kernel) == fastsum::Kernel::Dekker;
-            s = blockSteps<Series>(block, s, first, blocks, chainsFrom, quotients);
+            s = blockSteps<Series>(block, s, first, blocks, chainsFrom, fastsum::PrefersQuotients(kernel));
             n = first + blocks * kBlockTerms;
         }
     }

@@ -106,6 +106,8 @@ Kernel ResolvedKernel(Kernel requested) {
     return KernelAvailable(requested) ? requested : Kernel::Plain;
 }
 
+bool PrefersQuotients(Kernel requested) { return ResolvedKernel(requested) == Kernel::Dekker; }
+
 namespace {
 
 // A kernel's block function and its paired form, or none: Plain requested

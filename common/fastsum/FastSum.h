@@ -66,6 +66,12 @@ bool KernelAvailable(Kernel kernel);
 // kernel this processor lacks.
 Kernel ResolvedKernel(Kernel requested);
 
+// Whether the callers should form the terms that allow it by one division
+// alone (Quotient, SquaredQuotient) rather than by Newton chains: where the
+// kernel that runs has no fused multiply-add (Dekker), the chains' exact
+// residuals cost more than a division.
+bool PrefersQuotients(Kernel requested);
+
 // Makes Automatic mean the kernel of this name (as NL_FASTSUM_KERNEL spells
 // it) from now on, if it is available; false, and no change, otherwise. For
 // the web page's choice of kernel.
