@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text events held back from assistive technology. While anything is held,
-// an update handler of ours stands in for the one in place before (Qt's,
-// which hands events to the platform's bridge) and passes on what is not
-// held; when nothing is held any more, the previous handler is back.
+// an update handler of ours stands in for the one in place before (usually
+// none: Qt then hands the events to the platform's bridge) and passes on
+// what is not held; when nothing is held any more, the previous handler is
+// back.
 #include "platform/accessibility/HeldTextEvents.h"
 
 #include <QAccessible>
