@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quadsum/SeriesHistory.h"
+
+#include <cmath>
+
+#include "common/Exceptions.h"
+#include "common/History.h"
+#include "common/NumberText.h"
+#include "quadsum/ReferenceSums.h"
+#include "quadsum/SeriesSums.h"
+
+namespace quadsum {
+namespace {
+
+// The last k for which series 4 completes; from 1038 on its powers overflow.
+constexpr int32_t kLastMachinK = 1037;
+
+// The texts of the result fields: 17 decimals in a field of width 18.
+std::string FieldText(ext::Extended value) { return FormatFixed(value, 18, 17); }
+
+// The estimate of pi the command forms from the sum of `series`.
+ext::Extended Estimate(int series, ext::Extended s) {
+    switch (series) {
+    case 2: return ext::sqrt(ext::mul(12, s));
+    case 3: return ext::exp(ext::mul(ext::ln(ext::mul(32, s)), ext::kOneThird));
+    default: return ext::mul(4, s);
+    }
+}
+
+Field SumField(int series) {
+    static constexpr Field kFields[] = {Field::Edit1, Field::Edit2, Field::Edit3, Field::Edit4};
+    return kFields[series - 1];
+}
+
+// |a|, the first term that the sum with upper bound n leaves out, divided
+// by 2^ulpPower; a double, so 0 where that lies below the doubles.
+double FirstTermLeftOut(int series, int64_t n, int ulpPower) {
+    switch (series) {
+    case 1: return std::ldexp(1.0 / static_cast<double>(2 * n + 3), -ulpPower);
+    case 2: {
+        const double d = static_cast<double>(n + 1);
+        return std::ldexp(1.0 / d / d, -ulpPower);
+    }
+    case 3: {
+        const double d = static_cast<double>(2 * n + 1);
+        return std::ldexp(1.0 / d / d / d, -ulpPower);
+    }
+    default: {
+        // The term with index n: (4/5^m - 1/239^m)/m with m = 2n + 1, as a
+        // power of two: 5^-m leaves the doubles near n = 230.
+        const double m = static_cast<double>(2 * n + 1);
+        const double log2Magnitude = 2.0 - m * std::log2(5.0) - std::log2(m) - ulpPower;
+        return std::exp2(log2Magnitude) * (1.0 - std::pow(5.0 / 239.0, m) / 4.0);
+    }
+    }
+}
+
+}  // namespace
+
+std::vector<int32_t> SeriesSamplePoints(int32_t k) {
+    std::vector<int32_t> points;
+    for (const int64_t n : history::SamplePoints(k, 20)) points.push_back(static_cast<int32_t>(n));
+    return points;
+}
+
+// Segments keep the bits. The plain loop with upper bound n applies the
+// steps s <- s +- t_m for m = first .. n in this order, each step a function
+// of m and of s alone. The loop with a larger bound n' applies the same
+// steps first, so its s after step n is s_n, and then the steps n+1 .. n'.
+// Series1Terms(s, from, end) and Series2Terms add the terms from .. end-1
+// to s as those steps add them (their contract, tested against the plain
+// steps from any sum); given s_n and the range n+1 .. n' they therefore
+// give s_n'. By induction over the sample points every row is the plain
+// loop's value for its bound. Series 3 and 4 take each sum from the
+// command's own functions: series 3 changes no more from its idle term on
+// (FastSeries3Sum is bit for bit the plain loop), series 4 is short.
+SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
+    SeriesHistory h;
+    h.series = series;
+    const exact::Target limit = ResultTarget(SumField(series));
+    h.ulpPower = history::UlpPowerAt(limit, exact::Format::Extended);
+    h.estimateUlpPower = history::UlpPowerAt(exact::Target::Pi(), exact::Format::Extended);
+
+    std::vector<int32_t> points = SeriesSamplePoints(k);
+    if (series == 4 && k > kLastMachinK) {
+        try {
+            Series4Sum(k);
+        } catch (const Exception& e) {
+            h.error = e.message();
+        }
+        while (!points.empty() && points.back() > kLastMachinK) points.pop_back();
+        if (points.empty() || points.back() != kLastMachinK) points.push_back(kLastMachinK);
+    }
+
+    // Series 1 has the term n = 0, series 2 and 3 start at n = 1.
+    ext::Extended s = 0;
+    int64_t next = series == 1 ? 0 : 1;  // the first term not yet added
+    const int64_t idle3 = series == 3 ? Series3FirstIdleTerm(kernel) : 0;
+    ext::Extended idleSum3 = 0;
+    bool haveIdleSum3 = false;
+    h.rows.reserve(points.size());
+    for (const int32_t n : points) {
+        switch (series) {
+        case 1: s = Series1Terms(s, next, int64_t{n} + 1, kernel); break;
+        case 2: s = Series2Terms(s, next, int64_t{n} + 1, kernel); break;
+        case 3:
+            if (n >= idle3 - 1) {
+                if (!haveIdleSum3) idleSum3 = FastSeries3Sum(static_cast<int32_t>(idle3 - 1), kernel);
+                haveIdleSum3 = true;
+                s = idleSum3;
+            } else {
+                s = FastSeries3Sum(n, kernel);
+            }
+            break;
+        default: s = Series4Sum(n); break;
+        }
+        next = int64_t{n} + 1;
+
+        SeriesHistoryRow row;
+        row.n = n;
+        row.sum = s;
+        row.sumText = FieldText(s);
+        row.errorUlps = history::ErrorInUlps(exact::FromExtended(s), limit, h.ulpPower);
+        row.boundUlps = FirstTermLeftOut(series, n, h.ulpPower);
+        row.estimate = Estimate(series, s);
+        row.estimateText = FieldText(row.estimate);
+        row.estimateErrorUlps =
+            history::ErrorInUlps(exact::FromExtended(row.estimate), exact::Target::Pi(), h.estimateUlpPower);
+        h.rows.push_back(std::move(row));
+    }
+    return h;
+}
+
+std::array<SeriesHistory, 4> SeriesHistories(int32_t k, SeriesKernel kernel) {
+    return {SeriesHistoryFor(1, k, kernel), SeriesHistoryFor(2, k, kernel), SeriesHistoryFor(3, k, kernel),
+            SeriesHistoryFor(4, k, kernel)};
+}
+
+}  // namespace quadsum
