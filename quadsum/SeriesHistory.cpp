@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quadsum/SeriesHistory.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Exceptions.h"
@@ -55,6 +56,18 @@ double FirstTermLeftOut(int series, int64_t n, int ulpPower) {
     }
 }
 
+// The plain steps of series 3 for the terms from .. end-1, as Series3Sum
+// takes them: one pass of them is about as fast as FastSeries3Sum, which
+// starts at term 1 each time.
+ext::Extended Series3Steps(ext::Extended s, int64_t from, int64_t end) {
+    for (int64_t m = from; m < end; ++m) {
+        const ext::Extended d(2 * m - 1);
+        const ext::Extended t = ((ext::Extended(1) / d) / d) / d;
+        s = (m & 1) ? s + t : s - t;
+    }
+    return s;
+}
+
 }  // namespace
 
 std::vector<int32_t> SeriesSamplePoints(int32_t k) {
@@ -71,9 +84,10 @@ std::vector<int32_t> SeriesSamplePoints(int32_t k) {
 // to s as those steps add them (their contract, tested against the plain
 // steps from any sum); given s_n and the range n+1 .. n' they therefore
 // give s_n'. By induction over the sample points every row is the plain
-// loop's value for its bound. Series 3 and 4 take each sum from the
-// command's own functions: series 3 changes no more from its idle term on
-// (FastSeries3Sum is bit for bit the plain loop), series 4 is short.
+// loop's value for its bound. Series 3 takes the plain steps themselves in
+// the same segments, up to the bound from which its sum no longer changes
+// (Series3FirstIdleTerm - 1: every larger bound has that sum); series 4 is
+// short and is summed afresh for each bound by the command's own loop.
 SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     SeriesHistory h;
     h.series = series;
@@ -95,26 +109,17 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     // Series 1 has the term n = 0, series 2 and 3 start at n = 1.
     ext::Extended s = 0;
     int64_t next = series == 1 ? 0 : 1;  // the first term not yet added
-    const int64_t idle3 = series == 3 ? Series3FirstIdleTerm(kernel) : 0;
-    ext::Extended idleSum3 = 0;
-    bool haveIdleSum3 = false;
+    // Series 3 is the same for every bound from idle3 - 1 on.
+    const int64_t last3 = series == 3 ? Series3FirstIdleTerm(kernel) - 1 : 0;
     h.rows.reserve(points.size());
     for (const int32_t n : points) {
         switch (series) {
         case 1: s = Series1Terms(s, next, int64_t{n} + 1, kernel); break;
         case 2: s = Series2Terms(s, next, int64_t{n} + 1, kernel); break;
-        case 3:
-            if (n >= idle3 - 1) {
-                if (!haveIdleSum3) idleSum3 = FastSeries3Sum(static_cast<int32_t>(idle3 - 1), kernel);
-                haveIdleSum3 = true;
-                s = idleSum3;
-            } else {
-                s = FastSeries3Sum(n, kernel);
-            }
-            break;
+        case 3: s = Series3Steps(s, next, std::min<int64_t>(n, last3) + 1); break;
         default: s = Series4Sum(n); break;
         }
-        next = int64_t{n} + 1;
+        next = series == 3 ? std::min<int64_t>(n, last3) + 1 : int64_t{n} + 1;
 
         SeriesHistoryRow row;
         row.n = n;

@@ -37,7 +37,7 @@ ext::Extended PlainSum(int series, int32_t n) {
 }
 
 std::vector<int32_t> BitTestKs() {
-    std::vector<int32_t> ks = {100000, 8191, 65537, 1048579};
+    std::vector<int32_t> ks = {100000, 8191, 65537, 1048579, 1900001};
     if (perftest::longTestsRequested()) ks.push_back(5000011);
     return ks;
 }
