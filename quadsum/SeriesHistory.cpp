@@ -86,7 +86,8 @@ std::vector<int32_t> SeriesSamplePoints(int32_t k) {
 // give s_n'. By induction over the sample points every row is the plain
 // loop's value for its bound. Series 3 takes the plain steps themselves in
 // the same segments, up to the bound from which its sum no longer changes
-// (Series3FirstIdleTerm - 1: every larger bound has that sum); series 4 is
+// (Series3FirstIdleTerm - 1: every larger bound has that sum, as the steps
+// beyond leave it unchanged); series 4 is
 // short and is summed afresh for each bound by the command's own loop.
 SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     SeriesHistory h;
@@ -109,8 +110,10 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     // Series 1 has the term n = 0, series 2 and 3 start at n = 1.
     ext::Extended s = 0;
     int64_t next = series == 1 ? 0 : 1;  // the first term not yet added
-    // Series 3 is the same for every bound from idle3 - 1 on.
-    const int64_t last3 = series == 3 ? Series3FirstIdleTerm(kernel) - 1 : 0;
+    // Series 3 is the same for every bound from its idle term - 1 on; the
+    // steps beyond change nothing, and below 2^21 they cost less than
+    // finding that term.
+    const int64_t last3 = series != 3 ? 0 : k < (1 << 21) ? k : Series3FirstIdleTerm(kernel) - 1;
     h.rows.reserve(points.size());
     for (const int32_t n : points) {
         switch (series) {

@@ -37,7 +37,7 @@ ext::Extended PlainSum(int series, int32_t n) {
 }
 
 std::vector<int32_t> BitTestKs() {
-    std::vector<int32_t> ks = {100000, 8191, 65537, 1048579, 1900001};
+    std::vector<int32_t> ks = {100000, 8191, 65537, 1048579, 2200001};
     if (perftest::longTestsRequested()) ks.push_back(5000011);
     return ks;
 }
@@ -57,6 +57,15 @@ TEST(SeriesHistory, EverySampleIsThePlainLoopsSum) {
             }
         }
     }
+}
+
+// Series 3 stops changing near n = 1.66e6: its history to the largest k
+// ends with the command's sum.
+TEST(SeriesHistory, Series3ToTheLargestK) {
+    const SeriesHistory h = SeriesHistoryFor(3, 2147483647);
+    EXPECT_EQ(h.rows.back().n, 2147483647);
+    EXPECT_EQ(extendedBits(h.rows.back().sum), extendedBits(quadsum::FastSeries3Sum(2147483647)));
+    EXPECT_EQ(extendedBits(h.rows.back().sum), extendedBits(quadsum::Series3Sum(2000000)));
 }
 
 TEST(SeriesHistory, SamplePoints) {
