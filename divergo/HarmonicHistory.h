@@ -22,7 +22,7 @@ struct OrderHistoryRow {
     double right = 0;            // SumFromRight(n)
     std::string leftText;        // as EditZleva shows it
     std::string rightText;       // as EditZprava shows it
-    double differenceUlps = 0;   // (right - left) / ulp, an integer
+    double differenceUlps = 0;   // (right - left) / ulp, exact (an integer where both lie in H_n's binade)
     double leftErrorUlps = 0;    // (left - H_n) / ulp
     double rightErrorUlps = 0;   // (right - H_n) / ulp
     int ulpPower = 0;            // ulp = 2^ulpPower, the double's at H_n

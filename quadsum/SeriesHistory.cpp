@@ -92,6 +92,7 @@ std::vector<int32_t> SeriesSamplePoints(int32_t k) {
 SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     SeriesHistory h;
     h.series = series;
+    if (series < 1 || series > 4) return h;
     const exact::Target limit = ResultTarget(SumField(series));
     h.ulpPower = history::UlpPowerAt(limit, exact::Format::Extended);
     h.estimateUlpPower = history::UlpPowerAt(exact::Target::Pi(), exact::Format::Extended);

@@ -44,7 +44,8 @@ struct SeriesHistory {
 // up to k and k itself (series 4 stops earlier, see above).
 std::vector<int32_t> SeriesSamplePoints(int32_t k);
 
-// The history of one series (1 .. 4) up to k; no rows for k < 1.
+// The history of one series (1 .. 4) up to k; no rows for k < 1 or
+// another series.
 SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
 
 // All four, in the order of the series.
