@@ -130,7 +130,9 @@ TEST(StagnationHistory, ReportsAndEnd) {
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         const divergo::StagnationHistoryRow& row = rows[i];
-        if (i + 1 < rows.size()) EXPECT_EQ(row.terms, static_cast<int32_t>((i + 1) * divergo::kReportInterval));
+        if (i + 1 < rows.size()) {
+            EXPECT_EQ(row.terms, static_cast<int32_t>((i + 1) * divergo::kReportInterval));
+        }
         EXPECT_EQ(row.ulpPower, -20);  // 8 <= H_n < 16 from n = 1674 on
         // The single's error, exactly from its bits, against the double H_n.
         EXPECT_NEAR(row.errorUlps, std::ldexp(double(row.sum) - row.trueSum, 20), 1e-3);
