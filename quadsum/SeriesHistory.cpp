@@ -56,9 +56,16 @@ double FirstTermLeftOut(int series, int64_t n, int ulpPower) {
     }
 }
 
+// What a plain step of series 3 costs in steps of FastSeries3Sum: about as
+// much with the x87's divisions, some 14 times as much with the software's.
+#if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT
+constexpr double kPlainStep3Cost = 14;
+#else
+constexpr double kPlainStep3Cost = 1.2;
+#endif
+
 // The plain steps of series 3 for the terms from .. end-1, as Series3Sum
-// takes them: one pass of them is about as fast as FastSeries3Sum, which
-// starts at term 1 each time.
+// takes them.
 ext::Extended Series3Steps(ext::Extended s, int64_t from, int64_t end) {
     for (int64_t m = from; m < end; ++m) {
         const ext::Extended d(2 * m - 1);
@@ -85,10 +92,11 @@ std::vector<int32_t> SeriesSamplePoints(int32_t k) {
 // steps from any sum); given s_n and the range n+1 .. n' they therefore
 // give s_n'. By induction over the sample points every row is the plain
 // loop's value for its bound. Series 3 takes the plain steps themselves in
-// the same segments, up to the bound from which its sum no longer changes
-// (Series3FirstIdleTerm - 1: every larger bound has that sum, as the steps
-// beyond leave it unchanged); series 4 is
-// short and is summed afresh for each bound by the command's own loop.
+// the same segments (or FastSeries3Sum, bit for bit the plain loop, afresh
+// where that is cheaper), up to the bound from which its sum no longer
+// changes (Series3FirstIdleTerm - 1: every larger bound has that sum, as the
+// steps beyond leave it unchanged); series 4 is short and is summed afresh
+// for each bound by the command's own loop.
 SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     SeriesHistory h;
     h.series = series;
@@ -120,7 +128,17 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
         switch (series) {
         case 1: s = Series1Terms(s, next, int64_t{n} + 1, kernel); break;
         case 2: s = Series2Terms(s, next, int64_t{n} + 1, kernel); break;
-        case 3: s = Series3Steps(s, next, std::min<int64_t>(n, last3) + 1); break;
+        case 3: {
+            // The plain steps from the last sample, or the fast sum afresh
+            // from term 1, whichever is cheaper: the same bits either way.
+            const int64_t end = std::min<int64_t>(n, last3) + 1;
+            if (static_cast<double>(end - next) * kPlainStep3Cost <= static_cast<double>(end - 1)) {
+                s = Series3Steps(s, next, end);
+            } else {
+                s = FastSeries3Sum(static_cast<int32_t>(end - 1), kernel);
+            }
+            break;
+        }
         default: s = Series4Sum(n); break;
         }
         next = series == 3 ? std::min<int64_t>(n, last3) + 1 : int64_t{n} + 1;
