@@ -134,6 +134,18 @@ void SetHarmonic(mpfr_ptr h, int64_t n) {
     }
 }
 
+// H_n for the last n asked for, kept per thread: a history asks for the
+// same n several times in a row (its value, its unit, each sum's error).
+mpfr_ptr Harmonic(int64_t n) {
+    thread_local Real cached;
+    thread_local int64_t cachedN = -1;
+    if (n != cachedN) {
+        SetHarmonic(cached.get(), n);
+        cachedN = n;
+    }
+    return cached.get();
+}
+
 double Quotient(mpfr_ptr difference, int ulpPower) {
     mpfr_mul_2si(difference, difference, -ulpPower, MPFR_RNDN);  // exact
     return mpfr_get_d(difference, MPFR_RNDN);
@@ -186,24 +198,15 @@ double ErrorInUlps(const Stored& value, const Target& target, int ulpPower) {
     return Quotient(x.get(), ulpPower);
 }
 
-double HarmonicNumber(int64_t n) {
-    Real h;
-    SetHarmonic(h.get(), n);
-    return mpfr_get_d(h.get(), MPFR_RNDN);
-}
+double HarmonicNumber(int64_t n) { return mpfr_get_d(Harmonic(n), MPFR_RNDN); }
 
 double HarmonicErrorInUlps(const Stored& value, int64_t n, int ulpPower) {
-    Real x, h;
+    Real x;
     if (!SetStored(x.get(), value)) return std::numeric_limits<double>::quiet_NaN();
-    SetHarmonic(h.get(), n);
-    mpfr_sub(x.get(), x.get(), h.get(), MPFR_RNDN);
+    mpfr_sub(x.get(), x.get(), Harmonic(n), MPFR_RNDN);
     return Quotient(x.get(), ulpPower);
 }
 
-int HarmonicUlpPower(int64_t n, Format format) {
-    Real h;
-    SetHarmonic(h.get(), n);
-    return UlpPowerOf(h.get(), format);
-}
+int HarmonicUlpPower(int64_t n, Format format) { return UlpPowerOf(Harmonic(n), format); }
 
 }  // namespace history
