@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/fastsum/FastSum.h"
@@ -25,16 +26,23 @@ using perftest::doubleBits;
 TEST(OrderHistory, EverySampleIsThePlainLoopsSum) {
     std::vector<int32_t> ns = {100000, 22, 54321, 1 << 22};
     if (perftest::longTestsRequested()) ns.push_back(30000001);
-    for (const fastsum::Kernel kernel : perftest::kernels()) {
-        for (const int32_t n : ns) {
+    for (const int32_t n : ns) {
+        const std::vector<int32_t> points = divergo::OrderSamplePoints(n);
+        ASSERT_EQ(points.back(), n);
+        std::vector<std::string> left, right;
+        for (const int32_t m : points) {
+            left.push_back(doubleBits(divergo::SumFromLeft(m)));
+            right.push_back(doubleBits(divergo::SumFromRight(m)));
+        }
+        for (const fastsum::Kernel kernel : perftest::kernels()) {
             const std::vector<OrderHistoryRow> rows = OrderHistory(n, kernel);
-            ASSERT_EQ(rows.size(), divergo::OrderSamplePoints(n).size());
-            ASSERT_EQ(rows.back().n, n);
-            for (const OrderHistoryRow& row : rows) {
-                ASSERT_EQ(doubleBits(row.left), doubleBits(divergo::SumFromLeft(row.n)))
-                    << fastsum::KernelName(kernel) << ", N = " << n << ", n = " << row.n;
-                ASSERT_EQ(doubleBits(row.right), doubleBits(divergo::SumFromRight(row.n)))
-                    << fastsum::KernelName(kernel) << ", N = " << n << ", n = " << row.n;
+            ASSERT_EQ(rows.size(), points.size());
+            for (size_t i = 0; i < points.size(); ++i) {
+                ASSERT_EQ(rows[i].n, points[i]);
+                ASSERT_EQ(doubleBits(rows[i].left), left[i])
+                    << fastsum::KernelName(kernel) << ", N = " << n << ", n = " << points[i];
+                ASSERT_EQ(doubleBits(rows[i].right), right[i])
+                    << fastsum::KernelName(kernel) << ", N = " << n << ", n = " << points[i];
             }
         }
     }

@@ -43,17 +43,20 @@ std::vector<int32_t> BitTestKs() {
 }
 
 TEST(SeriesHistory, EverySampleIsThePlainLoopsSum) {
-    for (const fastsum::Kernel kernel : perftest::kernels()) {
-        for (const int32_t k : BitTestKs()) {
-            for (int series = 1; series <= 3; ++series) {
+    for (const int32_t k : BitTestKs()) {
+        const std::vector<int32_t> points = quadsum::SeriesSamplePoints(k);
+        for (int series = 1; series <= 3; ++series) {
+            std::vector<std::string> plain;
+            for (const int32_t n : points) plain.push_back(extendedBits(PlainSum(series, n)));
+            for (const fastsum::Kernel kernel : perftest::kernels()) {
                 const SeriesHistory h = SeriesHistoryFor(series, k, kernel);
-                ASSERT_EQ(h.rows.size(), quadsum::SeriesSamplePoints(k).size());
-                for (const quadsum::SeriesHistoryRow& row : h.rows) {
-                    ASSERT_EQ(extendedBits(row.sum), extendedBits(PlainSum(series, row.n)))
+                ASSERT_EQ(h.rows.size(), points.size());
+                for (size_t i = 0; i < points.size(); ++i) {
+                    ASSERT_EQ(h.rows[i].n, points[i]);
+                    ASSERT_EQ(extendedBits(h.rows[i].sum), plain[i])
                         << fastsum::KernelName(kernel) << ", series " << series << ", k = " << k
-                        << ", n = " << row.n;
+                        << ", n = " << points[i];
                 }
-                EXPECT_EQ(h.rows.back().n, k);
             }
         }
     }
