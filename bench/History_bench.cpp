@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The histories of the results against the commands whose results they
+// trace, in one process and one run; at the end a table of the ratios
+// history/command (CPU time). A benchmark ".../command/..." is paired with
+// the one of the same name with "history" in its place.
+//
+//   history_benchmarks                               k, N = 10^6 and 10^8,
+//                                                    the stagnation run, the tables
+//   history_benchmarks --benchmark_filter=/1000000$  only k, N = 10^6
+//
+// NL_FASTSUM_KERNEL chooses the kernel of the fast sums, as for the
+// benchmarks of the commands.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/NumberText.h"
+#include "common/fastsum/FastSum.h"
+#include "divergo/FastHarmonic.h"
+#include "divergo/HarmonicHistory.h"
+#include "divergo/HarmonicSums.h"
+#include "eulerlim/LimitHistory.h"
+#include "eulerlim/LimitTables.h"
+#include "quadsum/SeriesHistory.h"
+#include "quadsum/SeriesSums.h"
+
+namespace {
+
+// "Výpočet": the nine texts (up to the overflow of series 4 for k >= 1038).
+void quadsumCommand(benchmark::State& state) {
+    const auto k = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesTextsFor(k));
+}
+
+void quadsumHistory(benchmark::State& state) {
+    const auto k = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesHistories(k));
+}
+
+// "Je sčítání komutativní?" once N is read: both sums and their texts.
+void orderCommand(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
+        benchmark::DoNotOptimize(FormatGeneral(sums.left));
+        benchmark::DoNotOptimize(FormatGeneral(sums.right));
+    }
+}
+
+void orderHistory(benchmark::State& state) {
+    const auto n = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(divergo::OrderHistory(n));
+}
+
+// "Je harm. řada konvergentní?" with its reports going nowhere.
+void stagnationCommand(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(divergo::StagnationRun([](const divergo::StagnationState&) {}));
+}
+
+void stagnationHistory(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(divergo::StagnationHistory());
+}
+
+void tablesCommand(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eulerlim::LimitTable1());
+        benchmark::DoNotOptimize(eulerlim::LimitTable2());
+    }
+}
+
+void tablesHistory(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eulerlim::LimitHistoryOf(eulerlim::LimitValues1()));
+        benchmark::DoNotOptimize(eulerlim::LimitHistoryOf(eulerlim::LimitValues2()));
+    }
+}
+
+void registerAll() {
+    using benchmark::kMillisecond;
+    using benchmark::RegisterBenchmark;
+    for (const int64_t size : {int64_t{1000000}, int64_t{100000000}}) {
+        const int iterations = size > 1000000 ? 2 : 20;
+        // Each command right before its history, so that both meet much the
+        // same load on a shared machine.
+        RegisterBenchmark("quadsum/command", quadsumCommand)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
+        RegisterBenchmark("quadsum/history", quadsumHistory)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
+        RegisterBenchmark("order/command", orderCommand)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
+        RegisterBenchmark("order/history", orderHistory)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
+    }
+    RegisterBenchmark("stagnation/command", stagnationCommand)->Unit(kMillisecond);
+    RegisterBenchmark("stagnation/history", stagnationHistory)->Unit(kMillisecond);
+    RegisterBenchmark("tables/command", tablesCommand)->Unit(kMillisecond);
+    RegisterBenchmark("tables/history", tablesHistory)->Unit(kMillisecond);
+}
+
+// The console output, then the CPU time per iteration of each history
+// against that of its command.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+                seconds_[run.run_name.str()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\n%-32s %12s %12s %8s\n", "history", "command s", "history s", "ratio");
+        for (const auto& [name, command] : seconds_) {
+            const size_t at = name.find("/command");
+            if (at == std::string::npos) continue;
+            std::string historyName = name;
+            historyName.replace(at, std::strlen("/command"), "/history");
+            const auto history = seconds_.find(historyName);
+            if (history == seconds_.end() || command <= 0) continue;
+            std::printf("%-32s %12.4g %12.4g %8.3f\n", historyName.c_str(), command, history->second,
+                        history->second / command);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerAll();
+    benchmark::AddCustomContext("fast-sum kernel",
+                                fastsum::KernelName(fastsum::ResolvedKernel(fastsum::Kernel::Automatic)));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

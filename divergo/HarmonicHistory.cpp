@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "divergo/HarmonicHistory.h"
+
+#include <cmath>
+
+#include "common/History.h"
+#include "common/NumberText.h"
+#include "divergo/HarmonicSums.h"
+
+namespace divergo {
+namespace {
+
+// The right sums of the samples below n may add up to this many times n terms.
+constexpr double kRightBudget = 1.5;
+
+}  // namespace
+
+std::vector<int32_t> OrderSamplePoints(int32_t n) {
+    std::vector<int32_t> points;
+    if (n < 1) return points;
+    // Ascending, the cheap ones first: a right sum of m terms costs m.
+    const double budget = kRightBudget * static_cast<double>(n);
+    double spent = 0;
+    for (const int64_t m : history::SamplePoints(n, 10)) {
+        if (m == n) break;
+        spent += static_cast<double>(m);
+        if (spent > budget) break;
+        points.push_back(static_cast<int32_t>(m));
+    }
+    points.push_back(n);
+    return points;
+}
+
+// The left sums of all samples in one pass: HarmonicTerms adds the terms
+// first .. first+count-1 to s as SumFromLeft adds them, each step a function
+// of the term's index and of s alone; started from the left sum of one sample
+// with the terms up to the next, it continues the same sequence of steps and
+// so ends with the next sample's left sum. Each right sum starts at its own
+// last term and is formed alone.
+std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel) {
+    std::vector<OrderHistoryRow> rows;
+    double left = 0;
+    int64_t added = 0;
+    for (const int32_t m : OrderSamplePoints(n)) {
+        left = HarmonicTerms(left, added + 1, 1, m - added, kernel);
+        added = m;
+        OrderHistoryRow row;
+        row.n = m;
+        row.left = left;
+        row.right = HarmonicTerms(0.0, m, -1, m, kernel);
+        row.leftText = FormatGeneral(row.left);
+        row.rightText = FormatGeneral(row.right);
+        row.ulpPower = history::HarmonicUlpPower(m, exact::Format::Double);
+        // Two doubles of the same binade or neighbouring ones: the
+        // difference is exact, and so is its scaling.
+        row.differenceUlps = std::ldexp(row.right - row.left, -row.ulpPower);
+        row.leftErrorUlps = history::HarmonicErrorInUlps(exact::FromDouble(row.left), m, row.ulpPower);
+        row.rightErrorUlps = history::HarmonicErrorInUlps(exact::FromDouble(row.right), m, row.ulpPower);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+namespace {
+
+StagnationHistoryRow StagnationRow(const StagnationState& state) {
+    StagnationHistoryRow row;
+    row.terms = state.terms;
+    row.sum = state.sum;
+    row.termsText = StagnationTermsText(state);
+    row.sumText = StagnationSumText(state);
+    row.trueSum = history::HarmonicNumber(state.terms);
+    row.ulpPower = history::HarmonicUlpPower(state.terms, exact::Format::Single);
+    row.errorUlps = history::HarmonicErrorInUlps(exact::FromSingle(state.sum), state.terms, row.ulpPower);
+    return row;
+}
+
+}  // namespace
+
+std::vector<StagnationHistoryRow> StagnationHistory() {
+    std::vector<StagnationHistoryRow> rows;
+    const StagnationState end = StagnationRun([&rows](const StagnationState& state) {
+        rows.push_back(StagnationRow(state));
+    });
+    if (rows.empty() || rows.back().terms != end.terms) rows.push_back(StagnationRow(end));
+    return rows;
+}
+
+}  // namespace divergo

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "eulerlim/LimitHistory.h"
+
+#include "common/History.h"
+
+namespace eulerlim {
+
+LimitHistory LimitHistoryOf(const LimitRows& rows) {
+    LimitHistory h;
+    const exact::Target e = CellTarget(1);
+    h.ulpPower = history::UlpPowerAt(e, exact::Format::Double);
+    const Table texts = LimitTableTexts(rows);  // row 0 the headers
+    h.rows.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        LimitHistoryRow row;
+        row.n = rows[i].n;
+        row.value = rows[i].value;
+        row.nText = texts[i + 1][0];
+        row.valueText = texts[i + 1][1];
+        row.errorUlps = history::ErrorInUlps(CellValue(rows[i], 1), e, h.ulpPower);
+        h.rows.push_back(std::move(row));
+    }
+    return h;
+}
+
+}  // namespace eulerlim

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The limit tables seen as error: each term row of the two tables with its
+// distance from e in units of the last place of double, along n.
+
+#include <string>
+#include <vector>
+
+#include "eulerlim/LimitTables.h"
+
+namespace eulerlim {
+
+struct LimitHistoryRow {
+    double n = 0;           // the table's n
+    double value = 0;       // the term as the table stores it
+    std::string nText;      // the cell of column 0
+    std::string valueText;  // the cell of column 1
+    double errorUlps = 0;   // (value - e) / ulp of double at e (2^-51)
+};
+
+struct LimitHistory {
+    int ulpPower = 0;  // errorUlps counts 2^ulpPower
+    std::vector<LimitHistoryRow> rows;
+};
+
+// The term rows of a table (LimitValues1() or LimitValues2()), in order.
+LimitHistory LimitHistoryOf(const LimitRows& rows);
+
+}  // namespace eulerlim

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quadsum/SeriesHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Exceptions.h"
+#include "common/History.h"
+#include "common/NumberText.h"
+#include "quadsum/ReferenceSums.h"
+#include "quadsum/SeriesSums.h"
+
+namespace quadsum {
+namespace {
+
+// The last k for which series 4 completes; from 1038 on its powers overflow.
+constexpr int32_t kLastMachinK = 1037;
+
+// The texts of the result fields: 17 decimals in a field of width 18.
+std::string FieldText(ext::Extended value) { return FormatFixed(value, 18, 17); }
+
+// The estimate of pi the command forms from the sum of `series`.
+ext::Extended Estimate(int series, ext::Extended s) {
+    switch (series) {
+    case 2: return ext::sqrt(ext::mul(12, s));
+    case 3: return ext::exp(ext::mul(ext::ln(ext::mul(32, s)), ext::kOneThird));
+    default: return ext::mul(4, s);
+    }
+}
+
+Field SumField(int series) {
+    static constexpr Field kFields[] = {Field::Edit1, Field::Edit2, Field::Edit3, Field::Edit4};
+    return kFields[series - 1];
+}
+
+// |a|, the first term that the sum with upper bound n leaves out, divided
+// by 2^ulpPower; a double, so 0 where that lies below the doubles.
+double FirstTermLeftOut(int series, int64_t n, int ulpPower) {
+    switch (series) {
+    case 1: return std::ldexp(1.0 / static_cast<double>(2 * n + 3), -ulpPower);
+    case 2: {
+        const double d = static_cast<double>(n + 1);
+        return std::ldexp(1.0 / d / d, -ulpPower);
+    }
+    case 3: {
+        const double d = static_cast<double>(2 * n + 1);
+        return std::ldexp(1.0 / d / d / d, -ulpPower);
+    }
+    default: {
+        // The term with index n: (4/5^m - 1/239^m)/m with m = 2n + 1, as a
+        // power of two: 5^-m leaves the doubles near n = 230.
+        const double m = static_cast<double>(2 * n + 1);
+        const double log2Magnitude = 2.0 - m * std::log2(5.0) - std::log2(m) - ulpPower;
+        return std::exp2(log2Magnitude) * (1.0 - std::pow(5.0 / 239.0, m) / 4.0);
+    }
+    }
+}
+
+// What a plain step of series 3 costs in steps of FastSeries3Sum: about as
+// much with the x87's divisions, some 14 times as much with the software's.
+#if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT
+constexpr double kPlainStep3Cost = 14;
+#else
+constexpr double kPlainStep3Cost = 1.2;
+#endif
+
+// The plain steps of series 3 for the terms from .. end-1, as Series3Sum
+// takes them.
+ext::Extended Series3Steps(ext::Extended s, int64_t from, int64_t end) {
+    for (int64_t m = from; m < end; ++m) {
+        const ext::Extended d(2 * m - 1);
+        const ext::Extended t = ((ext::Extended(1) / d) / d) / d;
+        s = (m & 1) ? s + t : s - t;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::vector<int32_t> SeriesSamplePoints(int32_t k) {
+    std::vector<int32_t> points;
+    for (const int64_t n : history::SamplePoints(k, 20)) points.push_back(static_cast<int32_t>(n));
+    return points;
+}
+
+// Segments keep the bits. The plain loop with upper bound n applies the
+// steps s <- s +- t_m for m = first .. n in this order, each step a function
+// of m and of s alone. The loop with a larger bound n' applies the same
+// steps first, so its s after step n is s_n, and then the steps n+1 .. n'.
+// Series1Terms(s, from, end) and Series2Terms add the terms from .. end-1
+// to s as those steps add them (their contract, tested against the plain
+// steps from any sum); given s_n and the range n+1 .. n' they therefore
+// give s_n'. By induction over the sample points every row is the plain
+// loop's value for its bound. Series 3 takes the plain steps themselves in
+// the same segments (or FastSeries3Sum, bit for bit the plain loop, afresh
+// where that is cheaper), up to the bound from which its sum no longer
+// changes (Series3FirstIdleTerm - 1: every larger bound has that sum, as the
+// steps beyond leave it unchanged); series 4 is short and is summed afresh
+// for each bound by the command's own loop.
+SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
+    SeriesHistory h;
+    h.series = series;
+    if (series < 1 || series > 4) return h;
+    const exact::Target limit = ResultTarget(SumField(series));
+    h.ulpPower = history::UlpPowerAt(limit, exact::Format::Extended);
+    h.estimateUlpPower = history::UlpPowerAt(exact::Target::Pi(), exact::Format::Extended);
+
+    std::vector<int32_t> points = SeriesSamplePoints(k);
+    if (series == 4 && k > kLastMachinK) {
+        try {
+            Series4Sum(k);
+        } catch (const Exception& e) {
+            h.error = e.message();
+        }
+        while (!points.empty() && points.back() > kLastMachinK) points.pop_back();
+        if (points.empty() || points.back() != kLastMachinK) points.push_back(kLastMachinK);
+    }
+
+    // Series 1 has the term n = 0, series 2 and 3 start at n = 1.
+    ext::Extended s = 0;
+    int64_t next = series == 1 ? 0 : 1;  // the first term not yet added
+    // Series 3 is the same for every bound from its idle term - 1 on; the
+    // steps beyond change nothing, and below 2^21 they cost less than
+    // finding that term.
+    const int64_t last3 = series != 3 ? 0 : k < (1 << 21) ? k : Series3FirstIdleTerm(kernel) - 1;
+    h.rows.reserve(points.size());
+    for (const int32_t n : points) {
+        switch (series) {
+        case 1: s = Series1Terms(s, next, int64_t{n} + 1, kernel); break;
+        case 2: s = Series2Terms(s, next, int64_t{n} + 1, kernel); break;
+        case 3: {
+            // The plain steps from the last sample, or the fast sum afresh
+            // from term 1, whichever is cheaper: the same bits either way.
+            const int64_t end = std::min<int64_t>(n, last3) + 1;
+            if (static_cast<double>(end - next) * kPlainStep3Cost <= static_cast<double>(end - 1)) {
+                s = Series3Steps(s, next, end);
+            } else {
+                s = FastSeries3Sum(static_cast<int32_t>(end - 1), kernel);
+            }
+            break;
+        }
+        default: s = Series4Sum(n); break;
+        }
+        next = series == 3 ? std::min<int64_t>(n, last3) + 1 : int64_t{n} + 1;
+
+        SeriesHistoryRow row;
+        row.n = n;
+        row.sum = s;
+        row.sumText = FieldText(s);
+        row.errorUlps = history::ErrorInUlps(exact::FromExtended(s), limit, h.ulpPower);
+        row.boundUlps = FirstTermLeftOut(series, n, h.ulpPower);
+        row.estimate = Estimate(series, s);
+        row.estimateText = FieldText(row.estimate);
+        row.estimateErrorUlps =
+            history::ErrorInUlps(exact::FromExtended(row.estimate), exact::Target::Pi(), h.estimateUlpPower);
+        h.rows.push_back(std::move(row));
+    }
+    return h;
+}
+
+std::array<SeriesHistory, 4> SeriesHistories(int32_t k, SeriesKernel kernel) {
+    return {SeriesHistoryFor(1, k, kernel), SeriesHistoryFor(2, k, kernel), SeriesHistoryFor(3, k, kernel),
+            SeriesHistoryFor(4, k, kernel)};
+}
+
+}  // namespace quadsum
