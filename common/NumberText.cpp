@@ -427,6 +427,10 @@ std::string formatFixedExponent(const Parts& p, int width) {
 // ---------------------------------------------------------------------------
 
 std::string FormatGeneral(Extended value) {
+    return FormatGeneral(value, gDecimalSeparator.load(std::memory_order_relaxed));
+}
+
+std::string FormatGeneral(Extended value, char separator) {
     const Parts p = decompose(value);
     switch (p.kind) {
         case Kind::Zero:
@@ -457,7 +461,6 @@ std::string FormatGeneral(Extended value) {
     appendDigitsPadded(digits, head, 15);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = static_cast<int>(digits.size());
-    const char separator = gDecimalSeparator.load(std::memory_order_relaxed);
 
     std::string text;
     if (p.negative) text.push_back('-');

@@ -4,8 +4,8 @@
 // integers. The texts are part of what the programs teach, so each form is
 // exact to the last character.
 //
-// Only FormatGeneral depends on a setting: the process-wide decimal
-// separator, "." until the application sets the user's own.
+// Only FormatGeneral depends on a setting: the decimal separator, given, or
+// else the process-wide one, "." until the application sets the user's own.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,8 @@
 // At most 15 significant digits, the shortest form; fixed notation for
 // rounded magnitudes from 0.0001 below 10^15, exponent notation otherwise.
 std::string FormatGeneral(ext::Extended value);
+// The same with `separator` as the decimal separator.
+std::string FormatGeneral(ext::Extended value, char separator);
 
 // Exactly `decimals` decimals after a ".", padded on the left with blanks to
 // at least `width` characters (width capped at 255, decimals at 216).

@@ -543,11 +543,4 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
     return {left, right};
 }
 
-SumExplanations ExplainSums(const HarmonicSums& sums) {
-    const exact::Stored left = exact::FromDouble(sums.left);
-    const exact::Stored right = exact::FromDouble(sums.right);
-    return {exact::Explain(left, exact::Target::Value(right, "součtu zprava")),
-            exact::Explain(right, exact::Target::Value(left, "součtu zleva"))};
-}
-
 }  // namespace divergo

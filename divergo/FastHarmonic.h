@@ -23,7 +23,6 @@
 
 #include <cstdint>
 
-#include "common/ExactValue.h"
 #include "common/fastsum/FastSum.h"
 
 namespace divergo {
@@ -40,13 +39,6 @@ using HarmonicKernel = fastsum::Kernel;
 
 // Both sums of the first n terms; n <= 0 gives 0 and 0.
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
-
-// The explanations of both sums, each against the other: what separates
-// them is the point of the command.
-struct SumExplanations {
-    exact::Explanation left, right;
-};
-SumExplanations ExplainSums(const HarmonicSums& sums);
 
 // `count` terms i = first, first + direction, ... (direction 1 or -1, every
 // i within 1 .. 2^31 - 1) added to s, as the sums above add them: for the

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "divergo/HarmonicSums.h"
 
+#include <utility>
+
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "divergo/FastHarmonic.h"
 
 namespace divergo {
 
@@ -61,12 +64,41 @@ std::string StagnationSumText(const StagnationState& state) {
     return FormatFixed(state.sum, 10, 8);
 }
 
-exact::Explanation ExplainStagnationTerms(const StagnationState& state) {
-    return exact::Explain(exact::FromInt32(state.terms));
+namespace {
+
+exact::ResultRecord FieldRecord(const char* field, const exact::Stored& value, const exact::Target& target,
+                                std::string text, char separator, bool explained) {
+    exact::ResultRecord record;
+    record.field = field;
+    record.value = value;
+    record.target = target;
+    record.text = std::move(text);
+    record.separator = separator;
+    record.explained = explained;
+    return record;
 }
 
-exact::Explanation ExplainStagnationSum(const StagnationState& state) {
-    return exact::Explain(exact::FromSingle(state.sum));
+}  // namespace
+
+void StagnationRecords(const StagnationState& state, bool final, const exact::RecordSink& sink) {
+    sink(FieldRecord("EditSecteno", exact::FromInt32(state.terms), exact::Target::None(),
+                     StagnationTermsText(state), kStagnationSeparator, final));
+    sink(FieldRecord("EditSoucet", exact::FromSingle(state.sum), exact::Target::None(),
+                     StagnationSumText(state), kStagnationSeparator, final));
+}
+
+void OrderRecords(const std::string& nText, char separator, const exact::RecordSink& sink) {
+    const int32_t n = ParseIntStrict(nText);
+    // Both sums in one computation, bit for bit those of SumFromLeft and
+    // SumFromRight. Each is explained against the other: what separates them
+    // is the point of the command.
+    const HarmonicSums sums = FastHarmonicSums(n);
+    const exact::Stored left = exact::FromDouble(sums.left);
+    const exact::Stored right = exact::FromDouble(sums.right);
+    sink(FieldRecord("EditZleva", left, exact::Target::Value(right, "součtu zprava"),
+                     FormatGeneral(sums.left, separator), separator, true));
+    sink(FieldRecord("EditZprava", right, exact::Target::Value(left, "součtu zleva"),
+                     FormatGeneral(sums.right, separator), separator, true));
 }
 
 namespace {

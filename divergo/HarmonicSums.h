@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/ExactValue.h"
+#include "common/ResultRecord.h"
 
 namespace divergo {
 
@@ -58,14 +59,21 @@ StagnationState StagnationRun(const StagnationReport& report);
 std::string StagnationTermsText(const StagnationState& state);
 std::string StagnationSumText(const StagnationState& state);
 
-// The explanations of those texts: the term number as a 32-bit integer, the
-// sum as the single it is stored in. The texts use "." whatever the locale,
-// and so do the explanations: render them with kStagnationSeparator.
-exact::Explanation ExplainStagnationTerms(const StagnationState& state);
-exact::Explanation ExplainStagnationSum(const StagnationState& state);
+// The records of a state, EditSecteno then EditSoucet: the term number as a
+// 32-bit integer, the sum as the single it is stored in, the texts with "."
+// whatever the locale. Only the end of the run is explained (`final`): a
+// report on the way withdraws the explanation.
+void StagnationRecords(const StagnationState& state, bool final, const exact::RecordSink& sink);
 inline constexpr char kStagnationSeparator = '.';
 
 // ---- Order of summation --------------------------------------------------
+
+// The command for the text of EditN: the records of EditZleva and EditZprava,
+// the sums of the first N terms from the left and from the right (by
+// FastHarmonicSums, bit for bit the loops below) as doubles, each against the
+// other, their texts with `separator`. A refused text raises EConvertError
+// before any record.
+void OrderRecords(const std::string& nText, char separator, const exact::RecordSink& sink);
 
 // 1/1 + 1/2 + ... + 1/n and 1/n + ... + 1/2 + 1/1. Each term and each
 // addition are extended operations, and the running sum is stored as a

@@ -14,7 +14,6 @@
 #include <cmath>
 
 #include "common/NumberText.h"
-#include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"
 #include "platform/Accessibility.h"
 #include "platform/BundledFonts.h"
@@ -200,16 +199,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::Konvergence() {
-    const auto show = [this](const StagnationState& state) {
-        EditSecteno->setText(QString::fromStdString(StagnationTermsText(state)));
-        EditSoucet->setText(QString::fromStdString(StagnationSumText(state)));
-    };
     // Only the last report is explained: a report on the way withdraws the
     // explanation once, where explaining each would send a screen reader
     // 209 description changes that drown the announcement of the end.
-    const auto explain = [this](const StagnationState& state) {
-        explainResult(EditSecteno, ExplainStagnationTerms(state), kStagnationSeparator);
-        explainResult(EditSoucet, ExplainStagnationSum(state), kStagnationSeparator);
+    const auto show = [this](const StagnationState& state, bool final) {
+        StagnationRecords(state, final, [this](const exact::ResultRecord& record) {
+            platform::ShowRecord(this, record);
+        });
     };
 
     {
@@ -218,15 +214,14 @@ void TForm1::Konvergence() {
             // The 209 reports are for the eye; a screen reader gets the end.
             const platform::QuietFields quiet{EditSecteno, EditSoucet};
             return StagnationRun([&show](const StagnationState& state) {
-                show(state);
+                show(state, false);
                 // Repaints, clicks and the closing of the window are handled
                 // here, in the middle of the run; a click may start another
                 // run or the other command, which ends before this run goes on.
                 QCoreApplication::processEvents();
             });
         }();
-        show(last);
-        explain(last);
+        show(last, true);
         // The final texts, told to a screen reader (the reports on the way
         // are not: 209 of them would drown everything else).
         platform::Announcement results(this);
@@ -243,24 +238,11 @@ void TForm1::Konvergence() {
 void TForm1::Komutativita() {
     const platform::BusyCursor busy;
     platform::Announcement results(this);
-    // A refused text raises EConvertError here, before any field is written.
-    const int32_t n = ParseIntStrict(EditN->text().toStdString());
-    // Both sums in one computation, bit for bit those of SumFromLeft and
-    // SumFromRight.
-    const HarmonicSums sums = FastHarmonicSums(n);
-    const char separator = GetDecimalSeparator();
-    const SumExplanations explained = ExplainSums(sums);
-    EditZleva->setText(QString::fromStdString(FormatGeneral(sums.left)));
-    explainResult(EditZleva, explained.left, separator);
-    results.addField(EditZleva);
-    EditZprava->setText(QString::fromStdString(FormatGeneral(sums.right)));
-    explainResult(EditZprava, explained.right, separator);
-    results.addField(EditZprava);
-}
-
-void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanation,
-                           char separator) {
-    platform::ExplainedField::of(field)->explain(explanation, separator);
+    // A refused text raises EConvertError before any field is written.
+    OrderRecords(EditN->text().toStdString(), GetDecimalSeparator(),
+                 [this, &results](const exact::ResultRecord& record) {
+                     results.addField(platform::ShowRecord(this, record));
+                 });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

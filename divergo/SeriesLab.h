@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include "common/ExactValue.h"
-
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
@@ -47,10 +45,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Gives a result field the exact value behind the text just written: its
-    // tooltip, its menu entry and its accessible description.
-    void explainResult(QLineEdit* field, const exact::Explanation& explanation, char separator);
-
     // Stagnation runs under way, nested ones included (a click on Button1
     // handled at a report starts another run inside the first).
     int runningRuns_ = 0;

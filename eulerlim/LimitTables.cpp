@@ -42,26 +42,39 @@ LimitRows LimitValues2() {
                        [](double n) { return ext::toDouble(ext::add(n, 30000000000000000LL)); });
 }
 
-Table LimitTableTexts(const LimitRows& rows) {
-    Table table;
-    table.reserve(rows.size() + 1);
-    table.push_back({"n", "e"});
-    for (const LimitRow& row : rows) table.push_back({FormatGeneral(row.n), FormatGeneral(row.value)});
+exact::ResultRecord CellRecord(const char* grid, const LimitRows& rows, int row, int col, char separator) {
+    const LimitRow& values = rows[static_cast<size_t>(row - 1)];
+    const double value = col == 0 ? values.n : values.value;
+    exact::ResultRecord record;
+    record.field = grid;
+    record.row = row;
+    record.col = col;
+    record.value = exact::FromDouble(value);
+    record.target = col == 0 ? exact::Target::None() : exact::Target::E();
+    record.text = FormatGeneral(value, separator);
+    record.separator = separator;
+    return record;
+}
+
+void LimitTableRecords(const char* grid, const LimitRows& rows, char separator, const exact::RecordSink& sink) {
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+        for (int col = 0; col < 2; ++col) sink(CellRecord(grid, rows, row, col, separator));
+    }
+}
+
+Table LimitTableTexts(const LimitRows& rows, char separator) {
+    Table table(rows.size() + 1);
+    table[0] = kTableHeader;
+    LimitTableRecords("", rows, separator, [&table](const exact::ResultRecord& record) {
+        table[static_cast<size_t>(record.row)][static_cast<size_t>(record.col)] = record.text;
+    });
     return table;
 }
+
+Table LimitTableTexts(const LimitRows& rows) { return LimitTableTexts(rows, GetDecimalSeparator()); }
 
 Table LimitTable1() { return LimitTableTexts(LimitValues1()); }
 
 Table LimitTable2() { return LimitTableTexts(LimitValues2()); }
-
-exact::Stored CellValue(const LimitRow& row, int col) {
-    return exact::FromDouble(col == 0 ? row.n : row.value);
-}
-
-exact::Target CellTarget(int col) { return col == 0 ? exact::Target::None() : exact::Target::E(); }
-
-exact::Explanation ExplainCell(const LimitRow& row, int col) {
-    return exact::Explain(CellValue(row, col), CellTarget(col));
-}
 
 }  // namespace eulerlim

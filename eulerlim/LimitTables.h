@@ -8,6 +8,7 @@
 
 #include "common/ExactValue.h"
 #include "common/Extended.h"
+#include "common/ResultRecord.h"
 
 namespace eulerlim {
 
@@ -36,17 +37,25 @@ LimitRows LimitValues1();
 // Table 2: n from 10^16 in steps of 3*10^16.
 LimitRows LimitValues2();
 
-// The cell texts of a table: the headers "n" and "e", then for each row
-// FormatGeneral of n and of the value.
-Table LimitTableTexts(const LimitRows& rows);
+// The grid of each table.
+inline constexpr const char* kGrid1 = "StringGrid1";
+inline constexpr const char* kGrid2 = "StringGrid2";
+// Row 0 of both tables.
+inline const TableRow kTableHeader = {"n", "e"};
 
-// The value behind the cell of a term row in column `col` (0: n, 1: the
-// term) and what it is compared with: n with nothing, the term with its
-// limit e. The cells are written with the current decimal separator, and so
-// are their explanations.
-exact::Stored CellValue(const LimitRow& row, int col);
-exact::Target CellTarget(int col);
-exact::Explanation ExplainCell(const LimitRow& row, int col);
+// The record of the cell of grid `grid` at grid row `row` (1 the first term
+// row, so rows[row - 1]) and column `col` (0: n, 1: the term): the double
+// behind the text and what it is compared with, n with nothing, the term
+// with its limit e; the text FormatGeneral with `separator`.
+exact::ResultRecord CellRecord(const char* grid, const LimitRows& rows, int row, int col, char separator);
+
+// The records of a table's term rows, row by row, n before the term.
+void LimitTableRecords(const char* grid, const LimitRows& rows, char separator, const exact::RecordSink& sink);
+
+// The cell texts of a table: the header, then the texts of the records,
+// with `separator` or else the current decimal separator.
+Table LimitTableTexts(const LimitRows& rows, char separator);
+Table LimitTableTexts(const LimitRows& rows);
 
 // The texts of table 1 and table 2.
 Table LimitTable1();

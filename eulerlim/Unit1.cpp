@@ -36,23 +36,14 @@ platform::StringGrid* makeGrid(QWidget* parent, const char* name, QRect geometry
     return grid;
 }
 
-// Writes the table's texts and gives each value cell the double behind it:
-// n as the running double holds it, and the term against its limit e.
-void fillGrid(platform::StringGrid* grid, const LimitRows& rows) {
-    const Table table = LimitTableTexts(rows);
-    for (int row = 0; row < static_cast<int>(table.size()); ++row) {
-        for (int col = 0; col < 2; ++col) {
-            grid->setCell(col, row, QString::fromStdString(table[row][col]));
-        }
-    }
+// Writes the table's header and its records: each value cell with the
+// double behind it, n as the running double holds it, and the term against
+// its limit e.
+void fillGrid(platform::StringGrid* grid, const char* name, const LimitRows& rows) {
+    for (int col = 0; col < 2; ++col) grid->setCell(col, 0, QString::fromStdString(kTableHeader[col]));
     auto* explained = platform::ExplainedGrid::of(grid);
-    const char separator = GetDecimalSeparator();
-    for (int row = 1; row < static_cast<int>(table.size()); ++row) {
-        const LimitRow& values = rows[row - 1];
-        for (int col = 0; col < 2; ++col) {
-            explained->explain(col, row, CellValue(values, col), CellTarget(col), separator);
-        }
-    }
+    LimitTableRecords(name, rows, GetDecimalSeparator(),
+                      [explained](const exact::ResultRecord& record) { explained->show(record); });
 }
 
 }  // namespace
@@ -111,8 +102,8 @@ void TForm1::focusWindowChanged(QWindow* now) {
 }
 
 void TForm1::FormActivate() {
-    fillGrid(StringGrid1, LimitValues1());
-    fillGrid(StringGrid2, LimitValues2());
+    fillGrid(StringGrid1, kGrid1, LimitValues1());
+    fillGrid(StringGrid2, kGrid2, LimitValues2());
 }
 
 void TForm1::Button1Click() {

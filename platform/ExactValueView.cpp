@@ -57,12 +57,11 @@ QString nameOf(const QWidget* widget) {
 
 }  // namespace
 
-ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator) {
-    exact::RenderOptions options;
-    options.separator = separator;
-    return {QString::fromStdString(exact::RenderText(e, options)).trimmed(),
-            QString::fromStdString(exact::RenderFull(e, options)),
-            QString::fromStdString(exact::RenderShort(e, options))};
+QLineEdit* ShowRecord(QWidget* window, const exact::ResultRecord& record) {
+    auto* field = window->findChild<QLineEdit*>(QString::fromStdString(record.field));
+    Q_ASSERT(field);
+    if (field) ExplainedField::of(field)->show(record);
+    return field;
 }
 
 QString ExactValueMenuText() { return QStringLiteral("Přesná hodnota…"); }
@@ -70,7 +69,7 @@ QString ExactValueMenuText() { return QStringLiteral("Přesná hodnota…"); }
 QString ExplanationToolTip(const ExplanationTexts& texts) {
     // Preformatted: a fixed-width font keeps the groups of bits and digits
     // in columns.
-    return QStringLiteral("<pre style=\"margin:0\">") + texts.text.toHtmlEscaped() +
+    return QStringLiteral("<pre style=\"margin:0\">") + QString::fromStdString(texts.text).toHtmlEscaped() +
            QStringLiteral("</pre>");
 }
 
@@ -90,12 +89,18 @@ ExplainedField* ExplainedField::of(QLineEdit* field) {
     return new ExplainedField(field);
 }
 
-void ExplainedField::explain(const exact::Explanation& e, char separator) {
-    texts_ = RenderExplanation(e, separator);
+void ExplainedField::show(const exact::ResultRecord& record) {
+    field_->setText(QString::fromStdString(record.text));
+    std::optional<ExplanationTexts> texts = exact::ExplainRecord(record);
+    if (!texts) {
+        withdraw();
+        return;
+    }
+    texts_ = std::move(*texts);
     written_ = field_->text();
     explained_ = true;
     field_->setToolTip(ExplanationToolTip(texts_));
-    field_->setAccessibleDescription(texts_.shortText);
+    field_->setAccessibleDescription(QString::fromStdString(texts_.shortText));
 }
 
 void ExplainedField::withdraw() {
@@ -155,16 +160,17 @@ ExplainedGrid* ExplainedGrid::of(StringGrid* grid) {
     return new ExplainedGrid(grid);
 }
 
-void ExplainedGrid::explain(int col, int row, const exact::Stored& value,
-                            const exact::Target& target, char separator) {
-    cells_.insert(key(col, row), Cell{grid_->cell(col, row), value, target, separator, {}});
+void ExplainedGrid::show(const exact::ResultRecord& record) {
+    const QString text = QString::fromStdString(record.text);
+    grid_->setCell(record.col, record.row, text);
+    cells_.insert(key(record.col, record.row), Cell{text, record, {}});
 }
 
 const ExplanationTexts* ExplainedGrid::textsOf(int col, int row) const {
     const auto it = cells_.find(key(col, row));
     if (it == cells_.end() || it->written != grid_->cell(col, row)) return nullptr;
-    if (!it->texts) it->texts = RenderExplanation(exact::Explain(it->value, it->target), it->separator);
-    return &*it->texts;
+    if (!it->texts) it->texts = exact::ExplainRecord(it->record);
+    return it->texts ? &*it->texts : nullptr;
 }
 
 void ExplainedGrid::openPanel(int col, int row) {
@@ -279,16 +285,17 @@ QDialog* ExactValuePanel::show(QWidget* source, const QString& what, const Expla
     const QString title = QStringLiteral("Přesná hodnota – ") + what;
     panel->setWindowTitle(title);
     panel->setAccessibleName(title);
-    panel->setProperty(kFullTextProperty, texts.full);
-    view->setPlainText(texts.text);
+    const QString text = QString::fromStdString(texts.text);
+    panel->setProperty(kFullTextProperty, QString::fromStdString(texts.full));
+    view->setPlainText(text);
 
     // Wide enough for the longest line, as high as the text.
     const QFontMetrics metrics(view->font());
     int width = 0;
-    for (const QString& line : texts.text.split(QLatin1Char('\n'))) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         width = std::max(width, metrics.horizontalAdvance(line));
     }
-    const int lines = static_cast<int>(texts.text.count(QLatin1Char('\n'))) + 1;
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
     view->setMinimumSize(std::min(width + 24, 1000), std::min(lines * metrics.lineSpacing() + 16, 600));
     panel->adjustSize();
 

@@ -16,6 +16,8 @@
 #include <optional>
 
 #include "common/ExactValue.h"
+#include "common/ExplanationTexts.h"
+#include "common/ResultRecord.h"
 
 class QDialog;
 class QLineEdit;
@@ -26,14 +28,11 @@ namespace platform {
 
 class StringGrid;
 
-// The three renderings of one explanation.
-struct ExplanationTexts {
-    QString text;       // tooltip and panel: the fields, the first 60 digits, ...
-    QString full;       // every digit, for copying
-    QString shortText;  // the accessible description
-};
+using exact::ExplanationTexts;
 
-ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator);
+// Writes a record into the field of `window` named after record.field, with
+// the record's explanation (or none); returns the field.
+QLineEdit* ShowRecord(QWidget* window, const exact::ResultRecord& record);
 
 // The tooltip of an explanation: its text, preformatted.
 QString ExplanationToolTip(const ExplanationTexts& texts);
@@ -41,17 +40,16 @@ QString ExplanationToolTip(const ExplanationTexts& texts);
 // The caption of the context-menu entry.
 QString ExactValueMenuText();
 
-// One result field. Attach it once; the window calls explain() right after
-// each setText() of a result.
+// One result field, written by show().
 class ExplainedField : public QObject {
     Q_OBJECT
 public:
     // The helper of `field`, made on the first call (a child of the field).
     static ExplainedField* of(QLineEdit* field);
 
-    // The field's current text was written by the program from this value.
-    void explain(const exact::Explanation& e, char separator);
-    // The program wrote a text that has no value behind it.
+    // Writes the record's text into the field, explained when the record is.
+    void show(const exact::ResultRecord& record);
+    // The field's text has no value behind it any more.
     void withdraw();
 
     // True while the field's text is the one the program wrote with an
@@ -83,11 +81,10 @@ class ExplainedGrid : public QObject {
 public:
     static ExplainedGrid* of(StringGrid* grid);
 
-    // Cell [col, row] was written by the program from this value. The texts
-    // are made when they are first asked for: a table of 800 rows is
-    // rewritten on every activation of its window.
-    void explain(int col, int row, const exact::Stored& value, const exact::Target& target,
-                 char separator);
+    // Writes the record's text into its cell [record.col, record.row]. The
+    // explanation is made when it is first asked for: a table of 800 rows
+    // is rewritten on every activation of its window.
+    void show(const exact::ResultRecord& record);
 
     // The explanation of a cell while its text is the one written; nullptr
     // otherwise.
@@ -101,9 +98,7 @@ private:
     explicit ExplainedGrid(StringGrid* grid);
     struct Cell {
         QString written;
-        exact::Stored value;
-        exact::Target target;
-        char separator;
+        exact::ResultRecord record;
         std::optional<ExplanationTexts> texts;  // made on first use
     };
     static quint64 key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }

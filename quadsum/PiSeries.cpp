@@ -203,27 +203,14 @@ void TForm1::describeForScreenReaders() {
     }
 }
 
-std::array<QLineEdit*, 9> TForm1::resultFields() const {
-    return {Edit1, EditS1, Edit2, EditS2, Edit3, EditS3, Edit4, EditS4, EditPi};
-}
-
-void TForm1::explainResult(QLineEdit* field, const exact::Explanation& explanation) {
-    platform::ExplainedField::of(field)->explain(explanation, kResultSeparator);
-}
-
 void TForm1::Sumy() {
     const platform::BusyCursor busy;
     // The results land in fields without the focus: a screen reader is told
     // them (those written before an error, if one ends the run).
     platform::Announcement results(this);
     const int32_t k = ReadK(EditK->text().toStdString());
-    const auto fields = resultFields();
-    ComputeSeriesResults(k, [this, &fields, &results](Field field, ext::Extended value,
-                                                      const std::string& text) {
-        QLineEdit* edit = fields[static_cast<int>(field)];
-        edit->setText(QString::fromStdString(text));
-        explainResult(edit, ExplainResult(field, value));
-        results.addField(edit);
+    ComputeSeriesRecords(k, [this, &results](const exact::ResultRecord& record) {
+        results.addField(platform::ShowRecord(this, record));
     });
 }
 

@@ -59,13 +59,6 @@ private:
     // Accessible names and descriptions: each field after what it shows,
     // each picture with its formula as text.
     void describeForScreenReaders();
-
-    // The result fields in the order in which Sumy fills them.
-    std::array<QLineEdit*, 9> resultFields() const;
-
-    // Gives a result field the exact value behind the text just written: its
-    // tooltip, its menu entry and its accessible description.
-    void explainResult(QLineEdit* field, const exact::Explanation& explanation);
 };
 
 }  // namespace quadsum

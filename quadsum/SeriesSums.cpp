@@ -66,6 +66,18 @@ void ComputeSeriesTexts(int32_t k, const FieldSink& sink) {
     ComputeSeriesResults(k, [&sink](Field field, ext::Extended, const std::string& text) { sink(field, text); });
 }
 
+void ComputeSeriesRecords(int32_t k, const exact::RecordSink& sink) {
+    ComputeSeriesResults(k, [&sink](Field field, ext::Extended value, const std::string& text) {
+        exact::ResultRecord record;
+        record.field = kFieldNames[static_cast<size_t>(field)];
+        record.value = exact::FromExtended(value);
+        record.target = ResultTarget(field);
+        record.text = text;
+        record.separator = kResultSeparator;
+        sink(record);
+    });
+}
+
 SeriesTexts SeriesTextsFor(int32_t k) {
     SeriesTexts result;
     try {
@@ -86,10 +98,6 @@ exact::Target ResultTarget(Field field) {
     case Field::Edit3: return exact::Target::PiCubedOver32();
     default: return exact::Target::Pi();
     }
-}
-
-exact::Explanation ExplainResult(Field field, ext::Extended value) {
-    return exact::Explain(exact::FromExtended(value), ResultTarget(field));
 }
 
 }  // namespace quadsum

@@ -12,6 +12,7 @@
 
 #include "common/ExactValue.h"
 #include "common/Extended.h"
+#include "common/ResultRecord.h"
 
 namespace quadsum {
 
@@ -53,6 +54,12 @@ using FieldValueSink = std::function<void(Field field, ext::Extended value, cons
 // value handed over together with its text.
 void ComputeSeriesResults(int32_t k, const FieldValueSink& sink);
 
+// ComputeSeriesResults as records: each field's record (its control name,
+// the extended value against its target, the text with "." in any locale)
+// handed to `sink` the moment it is formed; an error propagates after the
+// records formed so far.
+void ComputeSeriesRecords(int32_t k, const exact::RecordSink& sink);
+
 // The texts that one run sets, and its error message ("" when it completed).
 struct SeriesTexts {
     std::array<std::optional<std::string>, kFieldCount> texts;  // unset fields empty
@@ -67,10 +74,7 @@ SeriesTexts SeriesTextsFor(int32_t k);
 // pi^3/32), the estimates and the constant pi itself.
 exact::Target ResultTarget(Field field);
 
-// The explanation of a result's value, against its target. The texts use
-// "." whatever the locale, and so does their explanation: render it with
-// kResultSeparator.
-exact::Explanation ExplainResult(Field field, ext::Extended value);
+// The texts use "." whatever the locale, and so do their explanations.
 inline constexpr char kResultSeparator = '.';
 
 }  // namespace quadsum

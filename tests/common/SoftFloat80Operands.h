@@ -172,13 +172,13 @@ private:
 };
 
 // A checksum (FNV-1a) of the results of `count` operations of one kind on
-// the stream with seed 1, computed with the extended type T: op is one of
+// the stream with `seed` (1 unless told), computed with the extended type T: op is one of
 // + - * / (binary), s (square root), r (nearest integer), n (scaling), c (the
 // six comparisons), d and f (narrowing to double and single). A NaN counts
 // by its sign alone: its payload is free.
 template <class T>
-uint64_t resultChecksum(char op, uint64_t count) {
-    OperandSource source(1, static_cast<uint64_t>(op));
+uint64_t resultChecksum(char op, uint64_t count, uint64_t seed = 1) {
+    OperandSource source(seed, static_cast<uint64_t>(op));
     uint64_t hash = 14695981039346656037ull;
     const auto mix = [&hash](uint64_t v) {
         for (int i = 0; i < 8; ++i) {

@@ -161,13 +161,15 @@ private slots:
         auto* explained2 = platform::ExplainedGrid::of(g2);
         const platform::ExplanationTexts* sawtooth = explained2->textsOf(1, 615);
         QVERIFY(sawtooth);
-        QVERIFY2(sawtooth->text.contains(QStringLiteral(
+        const QString sawtoothText = QString::fromStdString(sawtooth->text);
+        QVERIFY2(sawtoothText.contains(QStringLiteral(
                      "Přesná hodnota: 7.37565420379269998107929495745338499546051025390625\n")),
-                 qPrintable(sawtooth->text));
-        QVERIFY(sawtooth->text.contains(QStringLiteral(
+                 qPrintable(sawtoothText));
+        QVERIFY(sawtoothText.contains(QStringLiteral(
             "Chyba proti e: 4.66, tj. 5.24E15 jednotek v posledním místě (ulp)")));
         const platform::ExplanationTexts* n9 = platform::ExplainedGrid::of(g1)->textsOf(0, 9);
-        QVERIFY(n9 && n9->text.contains(QStringLiteral("Přesná hodnota: 10000000000000000905969664\n")));
+        QVERIFY(n9 && QString::fromStdString(n9->text).contains(
+                          QStringLiteral("Přesná hodnota: 10000000000000000905969664\n")));
         QVERIFY(!explained2->textsOf(0, 0) && !explained2->textsOf(1, 0));
 
         // Hovering over the first value of table 2.

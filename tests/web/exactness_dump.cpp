@@ -7,10 +7,10 @@
 //   exactness_dump [--long]
 //
 // Each line has "kind" and "input" and the fields the module's function of
-// that kind returns. The explanations of the results (the exact values
+// that kind returns. The explanations of the records (the exact values
 // behind them) are printed for a few inputs under both separators, in lines
-// of their own kinds ("quadsumExplained", ...); the lines of the plain kinds
-// leave them out. The 200 random k and the 200 random N are spread evenly
+// of their own kinds ("quadsumExplained", ...); the records of the plain
+// kinds (under ".") leave them out. The 200 random k and the 200 random N are spread evenly
 // over the decades up to 10^8, so that every size has its share (with the
 // fast sums the module takes about 0.4 s at 10^8); --long adds ten drawn
 // evenly between 10^6 and 10^8, and k, N = 2147483647.
@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "common/NumberText.h"
 #include "eulerlim/LimitTables.h"
+#include "tests/web/OpsDigest.h"
 #include "web/core/WebCore.h"
 
 namespace {
@@ -66,68 +66,66 @@ struct Random {
     }
 };
 
-std::string explanation(const std::optional<webcore::ExplanationTexts>& e) {
+std::string explanation(const std::optional<exact::ExplanationTexts>& e) {
     if (!e) return "null";
     return "{\"text\":" + quoted(e->text) + ",\"full\":" + quoted(e->full) + ",\"short\":" + quoted(e->shortText) + "}";
 }
 
+// The records as the module gives them; without their explanations in the
+// lines of the plain kinds.
+std::string recordList(const std::vector<webcore::RecordTexts>& records, bool explained) {
+    std::string out = "[";
+    for (const webcore::RecordTexts& r : records) {
+        out += (out.size() > 1 ? "," : "") + std::string("{\"field\":") + quoted(r.field) + ",\"text\":" +
+               quoted(r.text) + ",\"bits\":" + quoted(r.bits) +
+               (explained ? ",\"explanation\":" + explanation(r.explanation) : "") + "}";
+    }
+    return out + "]";
+}
+
+void commandLine(const char* kind, const std::string& input, const webcore::CommandTexts& r, bool explained) {
+    std::printf("{\"kind\":\"%s\",\"input\":%s,\"records\":%s,\"error\":%s}\n", kind, quoted(input).c_str(),
+                recordList(r.records, explained).c_str(), quoted(r.error).c_str());
+}
+
 // The input of an explained line: the separator, a space, the text.
 std::string explainedInput(char separator, const std::string& text) {
-    return quoted(std::string(1, separator) + " " + text);
+    return std::string(1, separator) + " " + text;
+}
+
+void quadsumLine(const std::string& input) { commandLine("quadsum", input, webcore::Quadsum(input), false); }
+
+void divergoLine(const std::string& input) {
+    commandLine("divergo", input, webcore::DivergoOrder(input, '.'), false);
 }
 
 void quadsumExplainedLine(char separator, const std::string& k) {
-    SetDecimalSeparator(separator);
-    const webcore::QuadsumResult r = webcore::Quadsum(k);
-    std::string list = "[";
-    for (const auto& e : r.explanations) list += (list.size() > 1 ? "," : "") + explanation(e);
-    list += "]";
-    std::printf("{\"kind\":\"quadsumExplained\",\"input\":%s,\"explanations\":%s}\n",
-                explainedInput(separator, k).c_str(), list.c_str());
-    SetDecimalSeparator('.');
+    commandLine("quadsumExplained", explainedInput(separator, k), webcore::Quadsum(k), true);
 }
 
 void divergoExplainedLine(char separator, const std::string& n) {
-    SetDecimalSeparator(separator);
-    const webcore::DivergoResult r = webcore::DivergoOrder(n);
-    std::printf("{\"kind\":\"divergoExplained\",\"input\":%s,\"leftExplanation\":%s,\"rightExplanation\":%s}\n",
-                explainedInput(separator, n).c_str(), explanation(r.leftExplanation).c_str(),
-                explanation(r.rightExplanation).c_str());
-    SetDecimalSeparator('.');
+    commandLine("divergoExplained", explainedInput(separator, n), webcore::DivergoOrder(n, separator), true);
 }
 
-// input "S T R C": separator, table, grid row, column.
-void cellExplainedLine(char separator, int table, int row, int col) {
-    SetDecimalSeparator(separator);
-    const std::string cell = std::to_string(table) + " " + std::to_string(row) + " " + std::to_string(col);
+// input "S G R C": separator, grid, row, column.
+void cellExplainedLine(char separator, const std::string& grid, int row, int col) {
+    const std::string cell = grid + " " + std::to_string(row) + " " + std::to_string(col);
     std::printf("{\"kind\":\"cellExplained\",\"input\":%s,\"explanation\":%s}\n",
-                explainedInput(separator, cell).c_str(), explanation(webcore::LimitCellExplanation(table, row, col)).c_str());
-    SetDecimalSeparator('.');
+                quoted(explainedInput(separator, cell)).c_str(),
+                explanation(webcore::ExplainCell(grid, row, col, separator)).c_str());
 }
 
-void quadsumLine(const std::string& input) {
-    const webcore::QuadsumResult r = webcore::Quadsum(input);
-    std::printf("{\"kind\":\"quadsum\",\"input\":%s,\"texts\":%s,\"bits\":%s,\"error\":%s}\n", quoted(input).c_str(),
-                stringList(r.texts).c_str(), stringList(r.bits).c_str(), quoted(r.error).c_str());
-}
-
-void divergoLine(const std::string& input) {
-    const webcore::DivergoResult r = webcore::DivergoOrder(input);
-    std::printf("{\"kind\":\"divergo\",\"input\":%s,\"left\":%s,\"right\":%s,\"leftBits\":%s,\"rightBits\":%s,"
-                "\"error\":%s}\n",
-                quoted(input).c_str(), quoted(r.left).c_str(), quoted(r.right).c_str(), quoted(r.leftBits).c_str(),
-                quoted(r.rightBits).c_str(), quoted(r.error).c_str());
-}
-
-void tableLine(int which, char separator) {
-    SetDecimalSeparator(separator);
-    const eulerlim::Table table = which == 1 ? eulerlim::LimitTable1() : eulerlim::LimitTable2();
+std::string tableRows(const eulerlim::Table& table) {
     std::string rows = "[";
     for (const eulerlim::TableRow& row : table) rows += (rows.size() > 1 ? "," : "") + stringList(row);
-    rows += "]";
-    std::printf("{\"kind\":\"table%d\",\"input\":%s,\"rows\":%s}\n", which, quoted(std::string(1, separator)).c_str(),
-                rows.c_str());
-    SetDecimalSeparator('.');
+    return rows + "]";
+}
+
+void tablesLine(char separator) {
+    const webcore::LimitTablesTexts tables = webcore::LimitTables(separator);
+    std::printf("{\"kind\":\"tables\",\"input\":%s,\"StringGrid1\":%s,\"StringGrid2\":%s}\n",
+                quoted(std::string(1, separator)).c_str(), tableRows(tables.grid1).c_str(),
+                tableRows(tables.grid2).c_str());
 }
 
 void plotLine() {
@@ -158,35 +156,30 @@ void plotLine() {
                 r.width, r.height, pixels.c_str(), labels.c_str());
 }
 
+// Every report as "secteno soucet" and the records of the end.
 void stagnationLine() {
-    webcore::Stagnation run;
-    run.Start();
+    webcore::StagnationRun run;
     std::vector<std::string> reports;
-    webcore::StagnationReportTexts final;
     for (;;) {
-        const webcore::StagnationReportTexts t = run.Step();
-        reports.push_back(t.secteno + " " + t.soucet);
-        if (t.done) {
-            final = t;
-            break;
+        const webcore::StagnationRun::Step step = run.Advance();
+        reports.push_back(step.records[0].text + " " + step.records[1].text);
+        if (step.done) {
+            std::printf("{\"kind\":\"stagnation\",\"input\":\"\",\"reports\":%s,\"records\":%s}\n",
+                        stringList(reports).c_str(), recordList(step.records, true).c_str());
+            return;
         }
     }
-    std::printf("{\"kind\":\"stagnation\",\"input\":\"\",\"reports\":%s,\"sectenoExplanation\":%s,"
-                "\"soucetExplanation\":%s}\n",
-                stringList(reports).c_str(), explanation(final.sectenoExplanation).c_str(),
-                explanation(final.soucetExplanation).c_str());
 }
 
 void digestLine(uint64_t seed, uint32_t count) {
-    std::printf("{\"kind\":\"ops\",\"input\":\"%llu %u\",\"digest\":%s}\n", static_cast<unsigned long long>(seed), count,
-                quoted(webcore::OpsDigest(seed, count)).c_str());
+    std::printf("{\"kind\":\"ops\",\"input\":\"%llu %u\",\"digest\":%s}\n", static_cast<unsigned long long>(seed),
+                count, quoted(webtest::OpsDigest(seed, count)).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool longRun = argc > 1 && std::strcmp(argv[1], "--long") == 0;
-    SetDecimalSeparator('.');
 
     // quadsum: every k from -5 to 1100 (both errors, the end of series 4),
     // texts the lenient reading turns into numbers, and random k up to 10^8.
@@ -221,10 +214,7 @@ int main(int argc, char** argv) {
         divergoLine("2147483647");
     }
 
-    for (const char separator : {'.', ','}) {
-        tableLine(1, separator);
-        tableLine(2, separator);
-    }
+    for (const char separator : {'.', ','}) tablesLine(separator);
     // The explanations: quadsum's complete runs, one that ends in an error
     // after five fields and one after six; both orders of divergo and a
     // refused N; cells of both tables (table 2's rows 615 and 616 hold the
@@ -232,10 +222,24 @@ int main(int argc, char** argv) {
     for (const char separator : {'.', ','}) {
         for (const char* k : {"1", "10", "1000", "0", "1038"}) quadsumExplainedLine(separator, k);
         for (const char* n : {"1", "22", "1000000", "x"}) divergoExplainedLine(separator, n);
-        for (const auto& [table, row, col] : std::vector<std::array<int, 3>>{
-                 {1, 1, 0}, {1, 1, 1}, {1, 14, 0}, {1, 14, 1}, {2, 1, 0}, {2, 615, 1}, {2, 616, 1}, {2, 799, 0},
-                 {2, 799, 1}, {1, 0, 1}, {2, 800, 1}, {1, 1, 2}, {3, 1, 1}})
-            cellExplainedLine(separator, table, row, col);
+        struct Cell {
+            const char* grid;
+            int row, col;
+        };
+        for (const Cell& c : std::vector<Cell>{{"StringGrid1", 1, 0},
+                                                {"StringGrid1", 1, 1},
+                                                {"StringGrid1", 14, 0},
+                                                {"StringGrid1", 14, 1},
+                                                {"StringGrid2", 1, 0},
+                                                {"StringGrid2", 615, 1},
+                                                {"StringGrid2", 616, 1},
+                                                {"StringGrid2", 799, 0},
+                                                {"StringGrid2", 799, 1},
+                                                {"StringGrid1", 0, 1},
+                                                {"StringGrid2", 800, 1},
+                                                {"StringGrid1", 1, 2},
+                                                {"StringGrid3", 1, 1}})
+            cellExplainedLine(separator, c.grid, c.row, c.col);
     }
     plotLine();
     stagnationLine();

@@ -3,75 +3,64 @@
 // emscripten (nlcore.mjs with nlcore.wasm), created by
 //   const core = await createNlCore();
 //
-// Its functions, all synchronous:
-//   core.setDecimalSeparator(sep)   "," or "."; core.decimalSeparator()
-//   core.quadsum(kText)             { texts: [9], bits: [9], explanations: [9],
-//       error }
-//       fields Edit1, EditS1, Edit2, EditS2, Edit3, EditS3, Edit4, EditS4,
-//       EditPi; "" where the run did not reach a field; bits "SSSS:MMMM..."
-//       of the 80-bit value behind each text; explanations the exact value
-//       behind each text (below), null where the run did not reach a field;
-//       error "" or the message as the error box shows it (with its full
-//       stop)
-//   core.divergoOrder(nText)        { left, right, leftBits, rightBits,
-//       leftExplanation, rightExplanation, error }
-//       texts of EditZleva and EditZprava, the 16 hex digits of their
-//       doubles, their explanations (each sum against the other; null after
-//       an error)
-//   core.stagnationStart()          starts the stagnation run afresh
-//   core.stagnationStep()           { secteno, soucet, done,
-//       sectenoExplanation, soucetExplanation }: the texts of EditSecteno
-//       and EditSoucet at the next report (every 10000 terms), or the final
-//       texts with done true; only the final texts are explained (null on
-//       the way)
-//   core.limitTable1(), core.limitTable2()
-//                                   arrays of rows [nText, eText], row 0 the
-//       header ["n", "e"] as in the window's grids, under the current separator
-//   core.explainLimitCell(table, row, col)
-//                                   the explanation of the cell of table 1
-//       or 2 at grid row `row` (1 the first term row) and column `col` (0 n,
-//       1 e); null for a header or outside the table
+// Its functions, all synchronous; `sep`, the decimal separator of the texts
+// that depend on it, is "," or "." (anything else throws a RangeError):
+//   core.quadsum(kText, sep)        { records, error }: "Sumy" of quadsum,
+//       the records of Edit1, EditS1, ..., EditS4, EditPi in the order
+//       formed (those before an error); the texts use "." in any locale
+//   core.divergoOrder(nText, sep)   { records, error }: EditZleva and
+//       EditZprava, each sum explained against the other; no record after
+//       a refused text
+//   new core.StagnationRun(sep)     a stagnation run of divergo: step()
+//       gives { records, done }, the records of EditSecteno and EditSoucet
+//       at the next report (every 10000 terms) or at the end (done true);
+//       only the end is explained. Runs are independent, any number may be
+//       under way at once; delete() frees one. Its texts use "." in any locale
+//   core.limitTables(sep)           { StringGrid1, StringGrid2 }: each an
+//       array of rows [nText, eText], row 0 the header ["n", "e"]
+//   core.explainCell(grid, row, col, sep)
+//                                   the explanation of the cell of grid
+//       "StringGrid1" or "StringGrid2" at grid row `row` (1 the first term
+//       row) and column `col` (0 n, 1 e); null for a header or outside
 //   core.plot()                     { width, height, rgba: Uint8Array,
 //       labels: [{ text, x, y, colour }] }: the bitmap after "Graf" without
 //       the labels' glyphs and white cells; x, y the top-left corner of a
 //       label's cell, colour "#rrggbb"; the page draws each label in the
 //       order given, its cell filled white first, as the desktop canvas does
-//   core.setKernel(name)            true if the fast-sum kernel of that name
-//       (plain, portable, ...) is available and now used; core.kernelName()
-//   core.opsDigest(seed, count)     16 hex digits: digest of `count` random
-//       operations of the arithmetic layer from the generator seeded by
-//       `seed` (a non-negative integer below 2^53)
+//
+// A record is { field, text, bits, explanation }: the id of the element
+// that shows it, its text, the bits of the value behind the text in
+// hexadecimal ("SSSS:MMMMMMMMMMMMMMMM" extended, 16 digits double, 8 single
+// or integer) and its explanation or null. `error` is "" or the message as
+// the error box shows it (with its full stop).
 //
 // An explanation is { text, full, short }, the exact binary value behind a
-// result's text as the desktop windows give it, under the separator they
-// use for that result: `text` the tooltip and the panel "Přesná hodnota…",
-// `full` the same with every digit (what the panel's "Kopírovat" copies),
-// `short` one line for the accessible description.
+// result's text as the desktop windows give it: `text` the tooltip and the
+// panel "Přesná hodnota…", `full` the same with every digit (what the
+// panel's "Kopírovat" copies), `short` one line for the accessible
+// description.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "common/NumberText.h"
-#include "common/fastsum/FastSum.h"
-#include "eulerlim/LimitTables.h"
 #include "web/core/WebCore.h"
 
 using emscripten::val;
 
 namespace {
 
-val stringArray(const std::array<std::string, 9>& texts) {
-    val array = val::array();
-    for (const std::string& text : texts) array.call<void>("push", text);
-    return array;
+char separatorOf(const std::string& sep) {
+    if (sep != "," && sep != ".") {
+        val::global("RangeError").new_(std::string("decimal separator \"") + sep + "\": \",\" or \".\"").throw_();
+    }
+    return sep[0];
 }
 
-val explanation(const std::optional<webcore::ExplanationTexts>& texts) {
+val explanation(const std::optional<exact::ExplanationTexts>& texts) {
     if (!texts) return val::null();
     val out = val::object();
     out.set("text", texts->text);
@@ -80,48 +69,49 @@ val explanation(const std::optional<webcore::ExplanationTexts>& texts) {
     return out;
 }
 
-val quadsum(const std::string& kText) {
-    const webcore::QuadsumResult r = webcore::Quadsum(kText);
+val records(const std::vector<webcore::RecordTexts>& records) {
+    val array = val::array();
+    for (const webcore::RecordTexts& r : records) {
+        val record = val::object();
+        record.set("field", r.field);
+        record.set("text", r.text);
+        record.set("bits", r.bits);
+        record.set("explanation", explanation(r.explanation));
+        array.call<void>("push", record);
+    }
+    return array;
+}
+
+val command(const webcore::CommandTexts& r) {
     val out = val::object();
-    out.set("texts", stringArray(r.texts));
-    out.set("bits", stringArray(r.bits));
-    val explanations = val::array();
-    for (const auto& e : r.explanations) explanations.call<void>("push", explanation(e));
-    out.set("explanations", explanations);
+    out.set("records", records(r.records));
     out.set("error", r.error);
     return out;
 }
 
-val divergoOrder(const std::string& nText) {
-    const webcore::DivergoResult r = webcore::DivergoOrder(nText);
-    val out = val::object();
-    out.set("left", r.left);
-    out.set("right", r.right);
-    out.set("leftBits", r.leftBits);
-    out.set("rightBits", r.rightBits);
-    out.set("leftExplanation", explanation(r.leftExplanation));
-    out.set("rightExplanation", explanation(r.rightExplanation));
-    out.set("error", r.error);
-    return out;
+val quadsum(const std::string& kText, const std::string& sep) {
+    separatorOf(sep);  // checked; the texts use "." in any locale
+    return command(webcore::Quadsum(kText));
 }
 
-webcore::Stagnation& stagnation() {
-    static webcore::Stagnation run;
-    return run;
+val divergoOrder(const std::string& nText, const std::string& sep) {
+    return command(webcore::DivergoOrder(nText, separatorOf(sep)));
 }
 
-void stagnationStart() { stagnation().Start(); }
+class StagnationRun {
+public:
+    explicit StagnationRun(const std::string& sep) { separatorOf(sep); }  // the texts use "." in any locale
+    val step() {
+        const webcore::StagnationRun::Step s = run_.Advance();
+        val out = val::object();
+        out.set("records", records(s.records));
+        out.set("done", s.done);
+        return out;
+    }
 
-val stagnationStep() {
-    const webcore::StagnationReportTexts r = stagnation().Step();
-    val out = val::object();
-    out.set("secteno", r.secteno);
-    out.set("soucet", r.soucet);
-    out.set("done", r.done);
-    out.set("sectenoExplanation", explanation(r.sectenoExplanation));
-    out.set("soucetExplanation", explanation(r.soucetExplanation));
-    return out;
-}
+private:
+    webcore::StagnationRun run_;
+};
 
 val tableRows(const eulerlim::Table& table) {
     val rows = val::array();
@@ -134,11 +124,16 @@ val tableRows(const eulerlim::Table& table) {
     return rows;
 }
 
-val limitTable1() { return tableRows(eulerlim::LimitTable1()); }
-val limitTable2() { return tableRows(eulerlim::LimitTable2()); }
+val limitTables(const std::string& sep) {
+    const webcore::LimitTablesTexts tables = webcore::LimitTables(separatorOf(sep));
+    val out = val::object();
+    out.set(eulerlim::kGrid1, tableRows(tables.grid1));
+    out.set(eulerlim::kGrid2, tableRows(tables.grid2));
+    return out;
+}
 
-val explainLimitCell(int table, int row, int col) {
-    return explanation(webcore::LimitCellExplanation(table, row, col));
+val explainCell(const std::string& grid, int row, int col, const std::string& sep) {
+    return explanation(webcore::ExplainCell(grid, row, col, separatorOf(sep)));
 }
 
 val plot() {
@@ -166,34 +161,15 @@ val plot() {
     return out;
 }
 
-void setDecimalSeparator(const std::string& separator) {
-    SetDecimalSeparator(separator.empty() ? '.' : separator[0]);
-}
-
-std::string decimalSeparator() { return std::string(1, GetDecimalSeparator()); }
-
-bool setKernel(const std::string& name) { return fastsum::SetAutomaticKernel(name.c_str()); }
-
-std::string kernelName() { return fastsum::KernelName(fastsum::ResolvedKernel(fastsum::Kernel::Automatic)); }
-
-std::string opsDigest(double seed, double count) {
-    return webcore::OpsDigest(static_cast<uint64_t>(seed), static_cast<uint32_t>(count));
-}
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(nlcore) {
-    emscripten::function("setDecimalSeparator", &setDecimalSeparator);
-    emscripten::function("decimalSeparator", &decimalSeparator);
     emscripten::function("quadsum", &quadsum);
     emscripten::function("divergoOrder", &divergoOrder);
-    emscripten::function("stagnationStart", &stagnationStart);
-    emscripten::function("stagnationStep", &stagnationStep);
-    emscripten::function("limitTable1", &limitTable1);
-    emscripten::function("limitTable2", &limitTable2);
-    emscripten::function("explainLimitCell", &explainLimitCell);
+    emscripten::class_<StagnationRun>("StagnationRun")
+        .constructor<const std::string&>()
+        .function("step", &StagnationRun::step);
+    emscripten::function("limitTables", &limitTables);
+    emscripten::function("explainCell", &explainCell);
     emscripten::function("plot", &plot);
-    emscripten::function("setKernel", &setKernel);
-    emscripten::function("kernelName", &kernelName);
-    emscripten::function("opsDigest", &opsDigest);
 }

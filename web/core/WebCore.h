@@ -1,87 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#pragma once
 // What the web pages get from the core, as plain C++ values: the binding
 // (Binding.cpp) hands these to JavaScript, and the native exactness tool
 // prints the same values, so the two can be compared byte for byte.
 //
-// Everything here calls the functions the desktop windows call; nothing is
-// computed in a second way.
+// Every command runs the programs' own core, which forms each result once as
+// a record (common/ResultRecord.h); this only renders the records.
+#pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/ExactValue.h"
-#include "common/Extended.h"
+#include "common/ExplanationTexts.h"
+#include "common/ResultRecord.h"
 #include "divergo/HarmonicSums.h"
+#include "eulerlim/LimitTables.h"
 #include "eulerlim/PlotBitmap.h"
 
 namespace webcore {
 
-// "SSSS:MMMMMMMMMMMMMMMM": sign and exponent, then the significand, in
-// upper-case hexadecimal.
-std::string ExtendedBits(ext::Extended value);
-// The 16 hexadecimal digits of a double's bits.
-std::string DoubleBits(double value);
-
-// The error message as the window's error box shows it (full stop rule).
-std::string ErrorText(const std::string& message);
-
-// The three renderings of an explanation, as the windows show them: `text`
-// for the tooltip and the panel (without its last line break), `full` with
-// every digit for copying, `shortText` for the accessible description.
-struct ExplanationTexts {
-    std::string text, full, shortText;
+// A record as a page sets it: the element (field) and its text, the bits of
+// the value behind the text (exact::StoredBits) and its explanation, where
+// the record is explained.
+struct RecordTexts {
+    std::string field, text, bits;
+    std::optional<exact::ExplanationTexts> explanation;
 };
-ExplanationTexts RenderExplanation(const exact::Explanation& e, char separator);
+RecordTexts Render(const exact::ResultRecord& record);
 
-// "Sumy" of quadsum for the text of EditK: the nine fields (Edit1, EditS1,
-// ..., EditS4, EditPi) with the bits of the value behind each text, "" where
-// the run did not reach the field, and the error ("" when it completed).
-// Each text written comes with its explanation, as the window gives it.
-struct QuadsumResult {
-    std::array<std::string, 9> texts;
-    std::array<std::string, 9> bits;
-    std::array<std::optional<ExplanationTexts>, 9> explanations;
+// The records of one command in the order formed, and its error: "" or the
+// message as the error box shows it (with its full stop).
+struct CommandTexts {
+    std::vector<RecordTexts> records;
     std::string error;
 };
-QuadsumResult Quadsum(const std::string& kText);
 
-// "Komutativita" of divergo for the text of EditN: the texts of EditZleva and
-// EditZprava with the bits of their doubles and their explanations (each sum
-// against the other, under the current separator), or the error and empty
-// fields.
-struct DivergoResult {
-    std::string left, right, leftBits, rightBits, error;
-    std::optional<ExplanationTexts> leftExplanation, rightExplanation;
-};
-DivergoResult DivergoOrder(const std::string& nText);
+// "Sumy" of quadsum for the text of EditK (its texts use "." in any locale).
+CommandTexts Quadsum(const std::string& kText);
+// "Komutativita" of divergo for the text of EditN, the sums with `separator`.
+CommandTexts DivergoOrder(const std::string& nText, char separator);
 
-// The stagnation run of divergo, one report at a time: the texts of
-// EditSecteno and EditSoucet after the next report (or the final texts).
-// The final texts come with their explanations; a report on the way has
-// none, as in the window.
-struct StagnationReportTexts {
-    std::string secteno, soucet;
-    bool done = false;
-    std::optional<ExplanationTexts> sectenoExplanation, soucetExplanation;
-};
-class Stagnation {
+// The stagnation run of divergo, one report at a time: the records of
+// EditSecteno and EditSoucet at the next report (every 10000 terms), or at
+// the end with done; only the end is explained. Each run keeps its own state,
+// so any number may be under way at once.
+class StagnationRun {
 public:
-    void Start() { stepper_ = divergo::StagnationStepper(); }
-    StagnationReportTexts Step();
+    struct Step {
+        std::vector<RecordTexts> records;
+        bool done = false;
+    };
+    Step Advance();
 
 private:
     divergo::StagnationStepper stepper_;
 };
 
-// The explanation of a cell of eulerlim's table 1 or 2 (`table`), at grid
-// row `row` (1 the first term row) and column `col` (0 n, 1 e), under the
-// current separator; nothing for a header or a cell outside the table. Made
-// when asked for, as the window makes it when a cell is looked at.
-std::optional<ExplanationTexts> LimitCellExplanation(int table, int row, int col);
+// eulerlim's tables, row 0 the header, the cells with `separator`.
+struct LimitTablesTexts {
+    eulerlim::Table grid1, grid2;
+};
+LimitTablesTexts LimitTables(char separator);
+
+// The explanation of the cell of grid `grid` ("StringGrid1", "StringGrid2")
+// at grid row `row` (1 the first term row) and column `col` (0 n, 1 e), made
+// when asked for, as the window makes it when a cell is looked at; nothing
+// for a header, a cell outside the table or another grid.
+std::optional<exact::ExplanationTexts> ExplainCell(const std::string& grid, int row, int col, char separator);
 
 // The picture after "Graf": the bitmap as RGBA rows (alpha 255) and the
 // labels the canvas wrote, in the order written.
@@ -91,11 +77,5 @@ struct PlotResult {
     std::vector<eulerlim::PlotLabel> labels;
 };
 PlotResult Plot();
-
-// FNV-1a 64 over the result bits of `count` random operations of the
-// arithmetic layer (+ - * / sqrt of extended values, narrowing to double and
-// single, mulLog2 and exp2m1), their operands drawn from a generator seeded
-// with `seed`; 16 hexadecimal digits.
-std::string OpsDigest(uint64_t seed, uint32_t count);
 
 }  // namespace webcore
