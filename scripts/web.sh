@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the web site: installs what it needs (Debian's emscripten, dpkg-dev,
 # nodejs), builds GMP and MPFR for WebAssembly from Debian's sources (once;
-# cached in build-web/deps), builds the core module into build-web/core and
-# assembles the site into DIR (default build-web/site): the web/ tree
+# cached in build-web/deps), builds the core module into build-web/core, its
+# test build into build-web/test-core, and assembles the site into DIR
+# (default build-web/site): the web/ tree
 # without its tests, the core's sources and the test tools, the module files
 # in core/, and what scripts/web-site-extras.sh adds.
 #   scripts/web.sh [DIR]
@@ -30,7 +31,11 @@ scripts/web-deps.sh build-web/deps
 
 emcmake cmake -S . -B build-web/core -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DNL_WEB_DEPS="$PWD/build-web/deps/prefix" >/dev/null
-cmake --build build-web/core --target nlcore nlcore-node -j "$(nproc)"
+cmake --build build-web/core --target nlcore nlcore-test nlcore-test-node -j "$(nproc)"
+
+# The test build of the core, for the tests only (not part of the site).
+mkdir -p build-web/test-core
+cp build-web/core/tests/web/nlcore-test{,-node}.{mjs,wasm} build-web/test-core/
 
 # The site: the pages as they are, the module beside them.
 rm -rf "$site"

@@ -255,6 +255,19 @@ TEST(FormatGeneral, SeparatorChangeAffectsLaterCallsOnly) {
     EXPECT_EQ(FormatFixed(0.5, 12, 8), "  0.50000000");
 }
 
+// A separator given to the call is taken whatever the process-wide one is.
+TEST(FormatGeneral, GivenSeparatorOverridesTheProcessWideOne) {
+    SeparatorGuard guard;
+    for (const char global : {'.', ','}) {
+        SetDecimalSeparator(global);
+        EXPECT_EQ(FormatGeneral(2.718281828459045, ','), "2,71828182845905");
+        EXPECT_EQ(FormatGeneral(2.718281828459045, '.'), "2.71828182845905");
+        EXPECT_EQ(FormatGeneral(-0.00012345, ','), "-0,00012345");
+        EXPECT_EQ(FormatGeneral(1e300, ','), "1E300");
+        EXPECT_EQ(GetDecimalSeparator(), global);
+    }
+}
+
 // Invalid 80-bit encodings (which the x87 refuses as operands) and
 // pseudo-denormals still give a definite text.
 TEST(FormatGeneral, UnusualEncodings) {

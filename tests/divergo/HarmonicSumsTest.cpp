@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Exceptions.h"
 #include "common/NumberText.h"
 #include "divergo/HarmonicSums.h"
 #include "tests/divergo/OrderTable.h"
@@ -148,6 +149,69 @@ TEST(OrderOfSummationValues, BothOrdersAgreeUpToTwentyOneTerms) {
     SetDecimalSeparator('.');
     for (int32_t n = 1; n <= 21; ++n) {
         EXPECT_EQ(FormatGeneral(SumFromLeft(n)), FormatGeneral(SumFromRight(n))) << "N = " << n;
+    }
+}
+
+// ---- Records ---------------------------------------------------------------
+
+std::vector<exact::ResultRecord> orderRecords(const std::string& text, char separator) {
+    std::vector<exact::ResultRecord> records;
+    OrderRecords(text, separator, [&records](const exact::ResultRecord& r) { records.push_back(r); });
+    return records;
+}
+
+// The sums' records in the separator given, whatever the process-wide one,
+// each against the other sum.
+TEST(OrderRecords, BothSumsEachAgainstTheOtherInTheSeparatorGiven) {
+    SetDecimalSeparator('.');
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(separator);
+        const std::vector<exact::ResultRecord> records = orderRecords("22", separator);
+        ASSERT_EQ(records.size(), 2u);
+        const exact::Stored left = exact::FromDouble(SumFromLeft(22));
+        const exact::Stored right = exact::FromDouble(SumFromRight(22));
+        EXPECT_EQ(records[0].field, "EditZleva");
+        EXPECT_EQ(records[1].field, "EditZprava");
+        EXPECT_EQ(exact::StoredBits(records[0].value), exact::StoredBits(left));
+        EXPECT_EQ(exact::StoredBits(records[1].value), exact::StoredBits(right));
+        EXPECT_EQ(records[0].text, FormatGeneral(SumFromLeft(22), separator));
+        EXPECT_EQ(records[1].text, FormatGeneral(SumFromRight(22), separator));
+        EXPECT_NE(records[0].text.find(separator), std::string::npos);
+        EXPECT_EQ(records[0].target.kind, exact::Target::Kind::Value);
+        EXPECT_EQ(exact::StoredBits(records[0].target.other), exact::StoredBits(right));
+        EXPECT_EQ(records[0].target.otherName, "součtu zprava");
+        EXPECT_EQ(exact::StoredBits(records[1].target.other), exact::StoredBits(left));
+        EXPECT_EQ(records[1].target.otherName, "součtu zleva");
+        EXPECT_EQ(records[0].separator, separator);
+        EXPECT_TRUE(records[0].explained && records[1].explained);
+    }
+    EXPECT_EQ(GetDecimalSeparator(), '.');
+}
+
+TEST(OrderRecords, ARefusedTextRaisesBeforeAnyRecord) {
+    std::vector<exact::ResultRecord> records;
+    EXPECT_THROW(OrderRecords("1e6", ',', [&records](const exact::ResultRecord& r) { records.push_back(r); }),
+                 EConvertError);
+    EXPECT_TRUE(records.empty());
+}
+
+// Only the end of the run is explained; the count and the sum in their own
+// formats, with ".".
+TEST(StagnationRecords, CountAndSumExplainedAtTheEndOnly) {
+    const StagnationState state{2097152, 16151932 * 0x1p-20f};
+    for (const bool final : {false, true}) {
+        std::vector<exact::ResultRecord> records;
+        StagnationRecords(state, final, [&records](const exact::ResultRecord& r) { records.push_back(r); });
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].field, "EditSecteno");
+        EXPECT_EQ(records[0].text, "2097152");
+        EXPECT_EQ(exact::StoredBits(records[0].value), "00200000");
+        EXPECT_EQ(records[1].field, "EditSoucet");
+        EXPECT_EQ(records[1].text, "15.40368271");
+        EXPECT_EQ(exact::StoredBits(records[1].value), "4176757C");
+        EXPECT_EQ(records[0].explained, final);
+        EXPECT_EQ(records[1].explained, final);
+        EXPECT_EQ(exact::ExplainRecord(records[1]).has_value(), final);
     }
 }
 

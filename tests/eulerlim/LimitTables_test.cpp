@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LimitTableTexts.h"
 #include "common/NumberText.h"
@@ -112,5 +113,43 @@ TEST_P(LimitTables, EveryRunGivesTheSameTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, LimitTables, ::testing::Values('.', ','));
+
+}  // namespace
+
+namespace {
+
+// The cells' records, row by row and n before the term, in the separator
+// given whatever the process-wide one; the table texts are theirs.
+TEST(LimitTableRecords, EveryCellRowByRowInTheSeparatorGiven) {
+    const eulerlim::LimitRows rows = eulerlim::LimitValues1();
+    SetDecimalSeparator('.');
+    std::vector<exact::ResultRecord> records;
+    eulerlim::LimitTableRecords(eulerlim::kGrid1, rows, ',',
+                                [&records](const exact::ResultRecord& r) { records.push_back(r); });
+    ASSERT_EQ(records.size(), 2 * rows.size());
+    const eulerlim::Table texts = eulerlim::LimitTableTexts(rows, ',');
+    ASSERT_EQ(texts.size(), rows.size() + 1);
+    EXPECT_EQ(texts[0], eulerlim::kTableHeader);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const exact::ResultRecord& r = records[i];
+        const int row = static_cast<int>(i / 2) + 1;
+        const int col = static_cast<int>(i % 2);
+        EXPECT_EQ(r.field, "StringGrid1");
+        EXPECT_EQ(r.row, row);
+        EXPECT_EQ(r.col, col);
+        const double value = col == 0 ? rows[row - 1].n : rows[row - 1].value;
+        EXPECT_EQ(exact::StoredBits(r.value), exact::StoredBits(exact::FromDouble(value)));
+        EXPECT_EQ(r.target.kind, col == 0 ? exact::Target::Kind::None : exact::Target::Kind::E);
+        EXPECT_EQ(r.text, FormatGeneral(value, ','));
+        EXPECT_EQ(r.text, texts[row][col]);
+        EXPECT_EQ(r.separator, ',');
+    }
+    EXPECT_EQ(records[1].text, "2,5937424601");
+    EXPECT_EQ(eulerlim::LimitTableTexts(rows), eulerlim::LimitTableTexts(rows, '.'));
+    EXPECT_EQ(GetDecimalSeparator(), '.');
+    const exact::ResultRecord cell = eulerlim::CellRecord(eulerlim::kGrid2, eulerlim::LimitValues2(), 615, 1, ',');
+    EXPECT_EQ(cell.field, "StringGrid2");
+    EXPECT_EQ(cell.text, "7,3756542037927");
+}
 
 }  // namespace

@@ -225,3 +225,44 @@ TEST(ReferenceSums, LargestKTerminatesWithTrueDenominators) {
 }
 
 }  // namespace
+
+// The records are the results as the window and the web page show them:
+// each field's name, the value behind its text against the value it
+// approaches, in the order formed; an error ends them after the fields
+// formed so far.
+TEST(ComputeSeriesRecords, NamesValuesAndTargetsOfEachFieldInOrderThenRaises) {
+    using Kind = exact::Target::Kind;
+    const Kind targets[kFieldCount] = {Kind::PiOver4, Kind::Pi, Kind::PiSquaredOver12, Kind::Pi, Kind::PiCubedOver32,
+                                       Kind::Pi,      Kind::PiOver4, Kind::Pi, Kind::Pi};
+    const struct { int32_t k; size_t records; bool raises; } cases[] = {{10, 9, false}, {0, 5, true}, {1038, 6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        std::vector<exact::ResultRecord> records;
+        std::vector<std::pair<Field, ext::Extended>> results;
+        bool raised = false;
+        try {
+            quadsum::ComputeSeriesRecords(c.k, [&records](const exact::ResultRecord& r) { records.push_back(r); });
+        } catch (const EMathError&) {
+            raised = true;
+        }
+        try {
+            quadsum::ComputeSeriesResults(c.k, [&results](Field f, ext::Extended v, const std::string&) {
+                results.emplace_back(f, v);
+            });
+        } catch (const EMathError&) {
+        }
+        EXPECT_EQ(raised, c.raises);
+        ASSERT_EQ(records.size(), c.records);
+        ASSERT_EQ(results.size(), c.records);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const exact::ResultRecord& r = records[i];
+            EXPECT_EQ(r.field, quadsum::kFieldNames[i]);
+            EXPECT_EQ(r.row, -1);
+            EXPECT_EQ(exact::StoredBits(r.value), exact::StoredBits(exact::FromExtended(results[i].second)));
+            EXPECT_EQ(r.target.kind, targets[i]) << r.field;
+            EXPECT_EQ(r.text, FormatFixed(results[i].second, 18, 17));
+            EXPECT_EQ(r.separator, '.');
+            EXPECT_TRUE(r.explained);
+        }
+    }
+}

@@ -5,10 +5,10 @@
 //
 //   node --test web/tests/exactness.test.mjs
 //
-// Environment: NL_CORE_MODULE the module for node (default
-// build-web/core/web/core/nlcore-node.mjs), NL_EXACTNESS_DUMP the native
+// Environment: NL_CORE_MODULE the test build of the module for node
+// (default build-web/test-core/nlcore-test-node.mjs), NL_EXACTNESS_DUMP the native
 // tool (default build/tests/web/exactness_dump), NL_EXACTNESS_LONG=1 adds
-// N = 2147483647 to the divergo inputs.
+// k, N = 2147483647 and larger random inputs.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -19,7 +19,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import path from 'node:path';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const modulePath = process.env.NL_CORE_MODULE ?? path.join(root, 'build-web/core/web/core/nlcore-node.mjs');
+const modulePath = process.env.NL_CORE_MODULE ?? path.join(root, 'build-web/test-core/nlcore-test-node.mjs');
 const dumpPath = process.env.NL_EXACTNESS_DUMP ?? path.join(root, 'build/tests/web/exactness_dump');
 const longRun = process.env.NL_EXACTNESS_LONG === '1';
 
@@ -49,43 +49,49 @@ function compareAll(kind, answer, expectedCount) {
   assert.deepStrictEqual(differing.slice(0, 3), [], `${differing.length} of ${expected.length} ${kind} lines differ`);
 }
 
-// The texts and bits; the explanations have lines of their own kinds.
-const quadsumAnswer = (line) => {
-  const { texts, bits, error } = core.quadsum(line.input);
-  return { texts, bits, error };
-};
-const divergoAnswer = (line) => {
-  const { left, right, leftBits, rightBits, error } = core.divergoOrder(line.input);
-  return { left, right, leftBits, rightBits, error };
-};
+// The records without their explanations (which have lines of their own
+// kinds), the texts and bits under ".".
+const plain = ({ records, error }) => ({ records: records.map(({ field, text, bits }) => ({ field, text, bits })), error });
+const quadsumAnswer = (line) => plain(core.quadsum(line.input, '.'));
+const divergoAnswer = (line) => plain(core.divergoOrder(line.input, '.'));
 // The input of an explained line: the separator, a space, the rest.
-function explained(kind, answer, expectedCount) {
-  compareAll(kind, (line) => {
-    core.setDecimalSeparator(line.input[0]);
-    try {
-      return answer(line.input.slice(2));
-    } finally {
-      core.setDecimalSeparator('.');
-    }
-  }, expectedCount);
-}
+const explained = (kind, answer, expectedCount) =>
+  compareAll(kind, (line) => answer(line.input.slice(2), line.input[0]), expectedCount);
 
-test('quadsum: texts and bits for k from -5 to 1100, odd texts and random k', () => {
-  core.setDecimalSeparator('.');
+test('quadsum: records for k from -5 to 1100, odd texts and random k', () => {
   compareAll('quadsum', quadsumAnswer, 1106 + 200);
+  // The records are formed one by one, and an error ends them after the
+  // fields formed so far: five fields before the cube root of 0, six
+  // before series 4 overflows.
+  const fields = ['Edit1', 'EditS1', 'Edit2', 'EditS2', 'Edit3', 'EditS3', 'Edit4', 'EditS4', 'EditPi'];
+  for (const [k, count, error] of [['10', 9, ''], ['0', 5, 'Floating point division by zero.'],
+    ['1038', 6, 'Floating point overflow.']]) {
+    const { records, error: message } = core.quadsum(k, ',');
+    assert.deepEqual(records.map((r) => r.field), fields.slice(0, count), `k = ${k}`);
+    assert.equal(message, error, `k = ${k}`);
+    assert.ok(records.every((r) => r.explanation !== null && /^[0-9A-F]{4}:[0-9A-F]{16}$/.test(r.bits)));
+  }
 });
 
-test('divergo: texts and bits for N from -3 to 400, refused texts and random N', () => {
-  core.setDecimalSeparator('.');
+test('divergo: records for N from -3 to 400, refused texts and random N', () => {
   compareAll('divergo', divergoAnswer, 404 + 200);
+  const ok = core.divergoOrder('22', ',');
+  assert.deepEqual(ok.records.map((r) => r.field), ['EditZleva', 'EditZprava']);
+  assert.match(ok.records[0].text, /^3,69/);
+  assert.match(ok.records[0].bits, /^[0-9A-F]{16}$/);
+  const refused = core.divergoOrder('x', '.');
+  assert.deepEqual(refused, { records: [], error: "'x' is not a valid integer value." });
 });
 
-test('every fast-sum kernel of the module gives the same texts and bits', () => {
-  core.setDecimalSeparator('.');
+test('every fast-sum kernel of the module gives the same records', () => {
   const original = core.kernelName();
+  const kernels = core.kernels();
+  // WebAssembly has the plain steps, the portable and the Dekker kernel.
+  assert.deepEqual([...kernels].sort(), ['dekker', 'plain', 'portable']);
+  assert.throws(() => core.setKernel('wasm'), RangeError);
   try {
-    for (const name of ['plain', 'portable', 'wasm', 'wasm-dekker', 'dekker']) {
-      if (!core.setKernel(name)) continue;
+    for (const name of kernels) {
+      assert.equal(core.setKernel(name), true, `kernel ${name} is listed but cannot be set`);
       assert.equal(core.kernelName(), name);
       // The small inputs and every twentieth line up to 10^6 (the plain
       // loops take the module about a second per 10^7 terms), under each
@@ -105,38 +111,39 @@ test('every fast-sum kernel of the module gives the same texts and bits', () => 
 });
 
 test('limit tables under "." and ","', () => {
-  for (const which of [1, 2]) {
-    compareAll(`table${which}`, (line) => {
-      core.setDecimalSeparator(line.input);
-      return { rows: which === 1 ? core.limitTable1() : core.limitTable2() };
-    }, 2);
-  }
-  core.setDecimalSeparator('.');
-  assert.equal(core.decimalSeparator(), '.');
+  compareAll('tables', (line) => core.limitTables(line.input), 2);
+  const tables = core.limitTables(',');
+  assert.deepEqual(tables.StringGrid1[0], ['n', 'e']);
+  assert.equal(tables.StringGrid1.length, 15);
+  assert.equal(tables.StringGrid2.length, 800);
+  assert.match(tables.StringGrid1[1][1], /^2,5937424601/);
+  // The separator is an argument: no other value is taken for one.
+  for (const sep of ['', ';', ',,', undefined]) assert.throws(() => core.limitTables(sep));
 });
 
 test('explanations of the results and of table cells under "." and ","', () => {
   // A few results, complete runs and runs ended by an error, with the same
   // texts as the windows' tooltips, panels and descriptions.
-  explained('quadsumExplained', (k) => ({ explanations: core.quadsum(k).explanations }), 10);
-  explained('divergoExplained', (n) => {
-    const { leftExplanation, rightExplanation } = core.divergoOrder(n);
-    return { leftExplanation, rightExplanation };
-  }, 8);
-  explained('cellExplained', (cell) => ({ explanation: core.explainLimitCell(...cell.split(' ').map(Number)) }), 26);
+  explained('quadsumExplained', (k, sep) => core.quadsum(k, sep), 10);
+  explained('divergoExplained', (n, sep) => core.divergoOrder(n, sep), 8);
+  explained('cellExplained', (cell, sep) => {
+    const [grid, row, col] = cell.split(' ');
+    return { explanation: core.explainCell(grid, Number(row), Number(col), sep) };
+  }, 26);
   // The fixture is what it says: explanations where texts were written, in
   // the window's separator (quadsum's texts use "." in any locale).
   const k10 = ofKind('quadsumExplained').find((line) => line.input === ', 10');
-  assert.equal(k10.explanations.length, 9);
-  assert.match(k10.explanations[8].text, /^Uloženo jako 80bitová rozšířená přesnost \(extended\)\n/);
-  assert.match(k10.explanations[8].short, /^přesná hodnota 3\.14159265358979323/);
+  assert.equal(k10.records.length, 9);
+  assert.equal(k10.records[8].field, 'EditPi');
+  assert.match(k10.records[8].explanation.text, /^Uloženo jako 80bitová rozšířená přesnost \(extended\)\n/);
+  assert.match(k10.records[8].explanation.short, /^přesná hodnota 3\.14159265358979323/);
   const k0 = ofKind('quadsumExplained').find((line) => line.input === '. 0');
-  assert.deepEqual(k0.explanations.map((e) => e !== null), [true, true, true, true, true, false, false, false, false]);
+  assert.equal(k0.records.length, 5);
   const n22 = ofKind('divergoExplained').find((line) => line.input === ', 22');
-  assert.match(n22.leftExplanation.text, /\nRozdíl proti součtu zprava: [^\n]*,/);
-  const header = ofKind('cellExplained').find((line) => line.input === '. 1 0 1');
+  assert.match(n22.records[0].explanation.text, /\nRozdíl proti součtu zprava: [^\n]*,/);
+  const header = ofKind('cellExplained').find((line) => line.input === '. StringGrid1 0 1');
   assert.equal(header.explanation, null);
-  const cell = ofKind('cellExplained').find((line) => line.input === ', 1 1 1');
+  const cell = ofKind('cellExplained').find((line) => line.input === ', StringGrid1 1 1');
   assert.match(cell.explanation.text, /Chyba proti e: /);
   assert.ok(cell.explanation.full.length > cell.explanation.text.length - 200);
 });
@@ -159,26 +166,45 @@ test('the plot after "Graf": every pixel and every label', () => {
   assert.deepStrictEqual(plot.labels, expected.labels);
 });
 
-test('stagnation run: every report and the end', () => {
+test('stagnation runs: every report and the end, two runs at once in one instance', () => {
   const [expected] = ofKind('stagnation');
-  core.stagnationStart();
+  // A second run starts at the outer run's third report and goes to its end
+  // there, as a click at a report starts a nested run in the window.
+  const outer = new core.StagnationRun('.');
   const reports = [];
+  const nested = [];
   let step;
-  for (;;) {
-    step = core.stagnationStep();
-    reports.push(`${step.secteno} ${step.soucet}`);
-    if (step.done) break;
-    // A report on the way is not explained, as in the window.
-    assert.equal(step.sectenoExplanation, null);
-    assert.equal(step.soucetExplanation, null);
-    assert.ok(reports.length <= expected.reports.length, 'the run does not end');
+  try {
+    for (;;) {
+      step = outer.step();
+      assert.deepEqual(step.records.map((r) => r.field), ['EditSecteno', 'EditSoucet']);
+      reports.push(`${step.records[0].text} ${step.records[1].text}`);
+      if (step.done) break;
+      // A report on the way is not explained, as in the window.
+      assert.deepEqual(step.records.map((r) => r.explanation), [null, null]);
+      assert.ok(reports.length <= expected.reports.length, 'the run does not end');
+      if (reports.length === 3) {
+        const inner = new core.StagnationRun(',');
+        try {
+          for (let s = inner.step(); ; s = inner.step()) {
+            nested.push(`${s.records[0].text} ${s.records[1].text}`);
+            if (s.done) break;
+          }
+        } finally {
+          inner.delete();
+        }
+      }
+    }
+  } finally {
+    outer.delete();
   }
   assert.deepStrictEqual(reports, expected.reports);
+  assert.deepStrictEqual(nested, expected.reports);
   assert.equal(reports.at(-1), '2097152 15.40368271');
-  // The final report is: the count as an integer, the sum as a single.
-  assert.deepStrictEqual(step.sectenoExplanation, expected.sectenoExplanation);
-  assert.deepStrictEqual(step.soucetExplanation, expected.soucetExplanation);
-  assert.match(step.soucetExplanation.text, /^Uloženo jako 32bitová jednoduchá přesnost \(single\)\n/);
+  // The end is explained: the count as an integer, the sum as a single.
+  assert.deepStrictEqual(step.records, expected.records);
+  assert.match(step.records[1].explanation.text, /^Uloženo jako 32bitová jednoduchá přesnost \(single\)\n/);
+  assert.equal(step.records[1].bits, '4176757C');
 });
 
 test('digests of random operations of the arithmetic layer', () => {
