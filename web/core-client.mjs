@@ -82,6 +82,27 @@ export function markReady(separator) {
 
 const failureOf = (value) => (value && typeof value.error === 'string' && value.error !== '' ? value.error : '');
 
+// The core's functions that the client offers as its methods, each with
+// the arguments the caller gives; `withSeparator`: the client's separator
+// follows them; `isBusy`: the page is busy until it ends; `orNull`: a
+// failure resolves to null.
+const COMMANDS = {
+  // quadsum's "Výpočet" for the text of k: { records, error }.
+  quadsum: { withSeparator: true, isBusy: true },
+  // divergo's order of summation for the text of N: { records, error }.
+  divergoOrder: { withSeparator: true, isBusy: true },
+  // eulerlim's tables: { StringGrid1: rows, StringGrid2: rows }.
+  limitTables: { withSeparator: true },
+  // eulerlim's plot: { width, height, rgba, labels }.
+  plot: { isBusy: true },
+  // (grid, row, col): the explanation of a cell of grid "StringGrid1" or
+  // "StringGrid2", or null.
+  explainCell: { withSeparator: true, orNull: true },
+  // The test module only, (name): true if the fast-sum kernel of that name
+  // runs here and is now used.
+  setKernel: {},
+};
+
 /**
  * The client. Options:
  *  - `separator`: "," or "." (default: that of the browser's language);
@@ -165,9 +186,8 @@ export function createCoreClient({
     });
   }
   const call = (method, args, options) => request({ method, args }, options);
-  const busyCall = (method, ...args) => call(method, args, { isBusy: true });
 
-  return {
+  const client = {
     separator,
     /** Resolves when the core is loaded: { loaded, error }. */
     ready: loading,
@@ -175,28 +195,20 @@ export function createCoreClient({
     get coreMs() {
       return coreMs;
     },
-    /** quadsum's "Výpočet" for the text of k: { records, error }. */
-    quadsum: (kText) => busyCall('quadsum', String(kText), separator),
-    /** divergo's order of summation for the text of N: { records, error }. */
-    divergoOrder: (nText) => busyCall('divergoOrder', String(nText), separator),
     /** divergo's stagnation run: `onReport({ records, done, depth })` at
      *  every report; resolves to the final one. */
     stagnation: (onReport = () => {}) =>
       request({ run: 'StagnationRun', args: [separator] }, { isBusy: true, onReport }),
-    /** eulerlim's tables: { StringGrid1: rows, StringGrid2: rows }. */
-    limitTables: () => call('limitTables', [separator]),
-    /** eulerlim's plot: { width, height, rgba, labels }. */
-    plot: () => busyCall('plot'),
-    /** The explanation of a cell of grid "StringGrid1" or "StringGrid2",
-     *  or null. */
-    explainCell: (grid, row, col) =>
-      call('explainCell', [grid, row, col, separator]).then((value) => (failureOf(value) ? null : value)),
-    /** Test module only: sums with the kernel `name`; resolves to true if
-     *  that kernel is there and now used. */
-    setKernel: (name) => call('setKernel', [name]),
     /** Any function of the core with exactly these arguments. */
     call: (method, ...args) => call(method, args),
     /** Ends the worker. */
     close: () => worker.terminate(),
   };
+  for (const [method, { withSeparator, isBusy, orNull }] of Object.entries(COMMANDS)) {
+    client[method] = (...args) => {
+      const answer = call(method, withSeparator ? [...args, separator] : args, { isBusy });
+      return orNull ? answer.then((value) => (failureOf(value) ? null : value)) : answer;
+    };
+  }
+  return client;
 }
