@@ -139,9 +139,17 @@ export function createCoreClient({
   }
 
   // A failure opens the box; the worker waits until it is closed.
+  // A box that cannot open counts as closed, so that the worker goes on.
   function fail(message) {
-    const closed = errorBox ? errorBox(message) : Promise.resolve();
-    Promise.resolve(closed).then(() => worker.postMessage({ errorClosed: true }));
+    let closed;
+    try {
+      closed = errorBox ? errorBox(message) : undefined;
+    } catch (error) {
+      console.error('error box', error);
+    }
+    Promise.resolve(closed)
+      .catch((error) => console.error('error box', error))
+      .then(() => worker.postMessage({ errorClosed: true }));
   }
 
   worker.addEventListener('message', (event) => {
