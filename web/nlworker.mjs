@@ -14,7 +14,7 @@
 // the box was closed.
 //
 // Messages: { load: url } first (null: the site's core); then
-// { id, method, args } -> { id, result, ms } or { id, error, ms };
+// { id, method, args } -> { id, result, ms } or, when it throws, { id, error };
 // { id, run, args } -> { id, result: step, depth, ms } at every step until
 // the step says done; { errorClosed: true }.
 
