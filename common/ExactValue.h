@@ -13,7 +13,13 @@
 //   std::string text = RenderText(e);           // the Czech text for people
 //   std::string shortText = RenderShort(e);     // a line for screen readers
 //
-// Every decimal here uses "." unless RenderOptions says otherwise.
+// Every decimal here uses "." unless RenderOptions says otherwise. The
+// three texts every front end shows are made in one go by RenderExplanation
+// (common/ExplanationTexts.h).
+//
+// The parts, in common/exact/: Decoding.cpp (the formats' fields, the exact
+// decimal, the neighbours), TargetError.cpp (the error against a target,
+// with MPFR), CzechWording.cpp (the texts).
 
 #include <array>
 #include <cstdint>

@@ -42,16 +42,25 @@ LimitRows LimitValues2() {
                        [](double n) { return ext::toDouble(ext::add(n, 30000000000000000LL)); });
 }
 
+exact::Stored CellValue(const LimitRow& row, int col) {
+    return exact::FromDouble(col == 0 ? row.n : row.value);
+}
+
+exact::Target CellTarget(int col) { return col == 0 ? exact::Target::None() : exact::Target::E(); }
+
+exact::Explanation ExplainCell(const LimitRow& row, int col) {
+    return exact::Explain(CellValue(row, col), CellTarget(col));
+}
+
 exact::ResultRecord CellRecord(const char* grid, const LimitRows& rows, int row, int col, char separator) {
     const LimitRow& values = rows[static_cast<size_t>(row - 1)];
-    const double value = col == 0 ? values.n : values.value;
     exact::ResultRecord record;
     record.field = grid;
     record.row = row;
     record.col = col;
-    record.value = exact::FromDouble(value);
-    record.target = col == 0 ? exact::Target::None() : exact::Target::E();
-    record.text = FormatGeneral(value, separator);
+    record.value = CellValue(values, col);
+    record.target = CellTarget(col);
+    record.text = FormatGeneral(col == 0 ? values.n : values.value, separator);
     record.separator = separator;
     return record;
 }

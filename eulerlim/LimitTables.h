@@ -43,10 +43,16 @@ inline constexpr const char* kGrid2 = "StringGrid2";
 // Row 0 of both tables.
 inline const TableRow kTableHeader = {"n", "e"};
 
+// The value behind the cell of a term row in column `col` (0: n, 1: the
+// term) and what it is compared with: n with nothing, the term with its
+// limit e.
+exact::Stored CellValue(const LimitRow& row, int col);
+exact::Target CellTarget(int col);
+exact::Explanation ExplainCell(const LimitRow& row, int col);
+
 // The record of the cell of grid `grid` at grid row `row` (1 the first term
-// row, so rows[row - 1]) and column `col` (0: n, 1: the term): the double
-// behind the text and what it is compared with, n with nothing, the term
-// with its limit e; the text FormatGeneral with `separator`.
+// row, so rows[row - 1]) and column `col`: its value and target as above,
+// the text FormatGeneral with `separator`.
 exact::ResultRecord CellRecord(const char* grid, const LimitRows& rows, int row, int col, char separator);
 
 // The records of a table's term rows, row by row, n before the term.

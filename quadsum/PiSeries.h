@@ -9,9 +9,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <array>
-
-#include "common/ExactValue.h"
 #include "platform/TransparentImage.h"
 
 namespace quadsum {

@@ -100,4 +100,8 @@ exact::Target ResultTarget(Field field) {
     }
 }
 
+exact::Explanation ExplainResult(Field field, ext::Extended value) {
+    return exact::Explain(exact::FromExtended(value), ResultTarget(field));
+}
+
 }  // namespace quadsum

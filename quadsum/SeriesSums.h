@@ -74,7 +74,9 @@ SeriesTexts SeriesTextsFor(int32_t k);
 // pi^3/32), the estimates and the constant pi itself.
 exact::Target ResultTarget(Field field);
 
-// The texts use "." whatever the locale, and so do their explanations.
+// The explanation of a result's value, against its target. The texts use
+// "." whatever the locale, and so do their explanations (kResultSeparator).
+exact::Explanation ExplainResult(Field field, ext::Extended value);
 inline constexpr char kResultSeparator = '.';
 
 }  // namespace quadsum

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/core/WebCore.h"
 
-#include <cstring>
-
-#include "common/NumberText.h"
 #include "quadsum/SeriesSums.h"
 
 namespace webcore {
