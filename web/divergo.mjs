@@ -6,70 +6,31 @@
 // window does: a second run inside the first, or the order of summation.
 // The sums come with the exact values behind them (exact.mjs); of the
 // stagnation run only the final report is explained, as in the window.
-import { announce, enterRuns, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
-import { attachField, explain } from './exact.mjs';
+// divergo.html?n=22 opens the page with 22 in N and runs the order of
+// summation.
+import { announce, enterRuns, registerServiceWorker, runFromLink } from './app.mjs';
+import { createCoreClient } from './core-client.mjs';
+import { attachField, showRecords } from './exact.mjs';
 
+const core = createCoreClient({ show: showRecords });
 const field = (id) => document.getElementById(id);
-let pending = 0; // commands given and not yet finished
-let nextId = 1;
-const worker = startWorker(received);
-
-function finished() {
-  pending -= 1;
-  if (pending === 0) setBusy(false);
-}
-
-function received(message) {
-  switch (message.cmd) {
-    case 'divergoOrder':
-      finished();
-      if (message.error) {
-        announce('Chyba.');
-        showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
-        return;
-      }
-      field('EditZleva').value = message.left;
-      explain(field('EditZleva'), message.leftExplanation);
-      field('EditZprava').value = message.right;
-      explain(field('EditZprava'), message.rightExplanation);
-      announce(`Zleva ${message.left}, zprava ${message.right}.`);
-      break;
-    case 'stagnationStarted':
-      break;
-    case 'stagnation':
-      field('EditSecteno').value = message.secteno;
-      explain(field('EditSecteno'), message.sectenoExplanation);
-      field('EditSoucet').value = message.soucet;
-      explain(field('EditSoucet'), message.soucetExplanation);
-      // Each report as an event, for whoever follows the run's progress.
-      document.dispatchEvent(new CustomEvent('stagnationreport', { detail: { secteno: message.secteno, soucet: message.soucet, done: message.done, depth: message.depth } }));
-      if (message.done) {
-        finished();
-        announce(`Sečteno ${message.secteno} členů, součet ${message.soucet}.`);
-      }
-      break;
-    default:
-      if (message.error) {
-        finished();
-        showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
-      }
-  }
-}
-
-function send(command) {
-  pending += 1;
-  setBusy(true);
-  worker.postMessage({ id: nextId++, ...command });
-}
 
 // Komutativita: N is read when the command is given.
-function Komutativita() {
-  send({ cmd: 'divergoOrder', n: field('EditN').value });
+async function Komutativita() {
+  const { error } = await core.divergoOrder(field('EditN').value);
+  announce(error ? 'Chyba.' : `Zleva ${field('EditZleva').value}, zprava ${field('EditZprava').value}.`);
 }
 
-function Konvergence() {
+// Each report as an event, for whoever follows the run's progress.
+function reported({ done, depth }) {
+  const detail = { secteno: field('EditSecteno').value, soucet: field('EditSoucet').value, done, depth };
+  document.dispatchEvent(new CustomEvent('stagnationreport', { detail }));
+}
+
+async function Konvergence() {
   announce('Sčítám harmonickou řadu…');
-  send({ cmd: 'stagnation' });
+  await core.stagnation(reported);
+  announce(`Sečteno ${field('EditSecteno').value} členů, součet ${field('EditSoucet').value}.`);
 }
 
 field('Button2').addEventListener('click', Komutativita);
@@ -81,4 +42,5 @@ for (const id of ['EditSecteno', 'EditSoucet']) enterRuns(field(id), Konvergence
 for (const [id, name] of [['EditZleva', 'součet zleva'], ['EditZprava', 'součet zprava'], ['EditSecteno', 'sečteno členů'], ['EditSoucet', 'součet v jednoduché přesnosti']]) {
   attachField(field(id), name);
 }
+runFromLink('n', field('EditN'), Komutativita);
 registerServiceWorker();

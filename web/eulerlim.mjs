@@ -4,25 +4,17 @@
 // the same texts), and "Graf", which puts the core's plot bitmap and scale
 // labels into the canvas Image1. Each cell explains the double behind its
 // text when it is looked at (exact.mjs), its texts asked of the core then.
-import { announce, registerServiceWorker, setBusy, showError, startWorker } from './app.mjs';
+import { announce, registerServiceWorker } from './app.mjs';
+import { createCoreClient } from './core-client.mjs';
 import { attachGrid } from './exact.mjs';
 
-let nextId = 1;
-let pending = 0;
-const worker = startWorker(received);
-const explanationRequests = new Map(); // id -> resolve
-
-// The explanation of a cell of table `table`, from the core.
-function requestExplanation(table, row, col) {
-  const id = nextId++;
-  return new Promise((resolve) => {
-    explanationRequests.set(id, resolve);
-    worker.postMessage({ id, cmd: 'explainCell', table, row, col });
-  });
-}
-// The tables' names in the window, before the colon, title the panel.
-const grids = [1, 2].map((table) =>
-  attachGrid(document.getElementById(`StringGrid${table}`), `tabulka ${table}`, (row, col) => requestExplanation(table, row, col)));
+const core = createCoreClient();
+// The tables' names in the window, before the colon, title the panel; a
+// cell's explanation is asked of the core when it is looked at.
+const grids = [1, 2].map((n) => {
+  const table = document.getElementById(`StringGrid${n}`);
+  return attachGrid(table, `tabulka ${n}`, (row, col) => core.explainCell(table.id, row, col));
+});
 
 function fillGrid(table, rows) {
   const body = table.tBodies[0];
@@ -41,15 +33,6 @@ function fillGrid(table, rows) {
     fresh.append(tr);
   }
   table.replaceChild(fresh, body);
-}
-
-// The label colour as the core gives it: a CSS colour, or red + 256 green +
-// 65536 blue.
-function cssColour(colour) {
-  if (typeof colour === 'number') {
-    return `rgb(${colour & 255}, ${(colour >> 8) & 255}, ${(colour >> 16) & 255})`;
-  }
-  return colour || 'black';
 }
 
 function drawPlot(message) {
@@ -75,7 +58,7 @@ function drawPlot(message) {
     context.clip(); // glyph overhangs stay inside the cell
     context.fillStyle = 'white';
     context.fillRect(label.x, label.y, Math.round(metrics.width), height);
-    context.fillStyle = cssColour(label.colour);
+    context.fillStyle = label.colour;
     context.fillText(label.text, label.x, label.y + ascent);
     context.restore();
   }
@@ -85,49 +68,24 @@ function drawPlot(message) {
   canvas.dataset.drawn = 'true';
 }
 
-function received(message) {
-  switch (message.cmd) {
-    case 'explainCell': {
-      const resolve = explanationRequests.get(message.id);
-      explanationRequests.delete(message.id);
-      if (resolve) resolve(message.error ? null : message.explanation);
-      if (message.error) showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
-      break;
-    }
-    case 'limitTables':
-      fillGrid(document.getElementById('StringGrid1'), message.table1);
-      fillGrid(document.getElementById('StringGrid2'), message.table2);
-      for (const grid of grids) grid.refresh();
-      document.documentElement.dataset.tables = 'filled';
-      break;
-    case 'plot':
-      pending -= 1;
-      if (pending === 0) setBusy(false);
-      if (message.error) {
-        showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
-        return;
-      }
-      drawPlot(message);
-      announce('Grafy jsou nakresleny.');
-      break;
-    default:
-      if (message.error) {
-        showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
-      }
-  }
-}
-
-// FormActivate: fills both tables.
-function FormActivate() {
-  worker.postMessage({ id: nextId++, cmd: 'limitTables' });
+// FormActivate: fills both tables, each grid with the rows the core gives
+// under its id.
+async function FormActivate() {
+  const tables = await core.limitTables();
+  if (tables.error) return;
+  for (const [id, rows] of Object.entries(tables)) fillGrid(document.getElementById(id), rows);
+  for (const grid of grids) grid.refresh();
+  document.documentElement.dataset.tables = 'filled';
 }
 
 // Button1Click: draws both graphs.
-function Button1Click() {
-  pending += 1;
-  setBusy(true);
-  worker.postMessage({ id: nextId++, cmd: 'plot' });
+async function Button1Click() {
+  const drawn = core.plot();
   document.getElementById('Draw2D').scrollIntoView({ block: 'nearest' });
+  const plot = await drawn;
+  if (plot.error) return;
+  drawPlot(plot);
+  announce('Grafy jsou nakresleny.');
 }
 
 document.getElementById('Button1').addEventListener('click', Button1Click);

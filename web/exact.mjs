@@ -179,6 +179,17 @@ export function explain(field, texts) {
   state.button.disabled = false;
 }
 
+/** Puts each record of a result into the field whose id is its `field`:
+ *  its text, and the value behind it explained (none for a record without
+ *  an explanation). */
+export function showRecords(records) {
+  for (const record of records) {
+    const field = document.getElementById(record.field);
+    field.value = record.text;
+    explain(field, record.explanation);
+  }
+}
+
 export function withdraw(field) {
   const state = fields.get(field);
   if (!state.texts) return;

@@ -1,131 +1,124 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The worker that runs the core for a page, so that the page never freezes.
+// The worker that runs the core for a page (core-client.mjs speaks to it),
+// so that the page never freezes. It knows no command: a message names the
+// core's function and its arguments, or a class of the core whose object
+// is a run made of steps.
 //
 // Commands are handled one after the other, as a desktop window handles its
-// events on its one thread. Only the stagnation run hands control back while
-// it computes: after every report (every 10000 terms) the commands that have
-// arrived meanwhile are handled before the run goes on. A stagnation command
-// that arrives then starts a second run inside the first one, which runs to
-// its end before the interrupted run continues; a command that fails shows
-// its error box, and nothing goes on until the page says it was closed.
-import createNlCore from './core/nlcore.mjs';
+// events on its one thread. Only a run hands control back while it computes:
+// after every step (the stagnation run's report, every 10000 terms) the
+// commands that have arrived meanwhile are handled before the run goes on.
+// A run started then runs inside the first one, to its end, before the
+// interrupted run continues. A command that fails is reported to the page,
+// which shows its error box, and nothing goes on until the page says that
+// the box was closed.
+//
+// Messages: { load: url } first (null: the site's core); then
+// { id, method, args } -> { id, result, ms } or, when it throws, { id, error };
+// { id, run, args } -> { id, result: step, depth, ms } at every step until
+// the step says done; { errorClosed: true }.
 
-let separator = '.';
-const cores = []; // cores[d]: the core of the run at depth d (and cores[0] for the rest)
+let core = null;
+let loading = null;
 const queue = [];
-const runs = []; // the stagnation runs, innermost last
+const runs = []; // the runs under way, innermost last
 let waitingForErrorBox = false;
 let working = false;
 
-async function coreAt(depth) {
-  while (cores.length <= depth) {
-    const core = await createNlCore();
-    core.setDecimalSeparator(separator);
-    if (cores.length > 0 && cores[0].kernelName) {
-      // Every instance sums with the same kernel.
-      try {
-        core.setKernel(cores[0].kernelName());
-      } catch {
-        /* a kernel that one instance has, all have */
+function load(url) {
+  loading = import(url || './core/nlcore.mjs')
+    .then((module) => module.default())
+    .then((instance) => {
+      core = instance;
+      self.postMessage({ loaded: true });
+    })
+    .catch((error) => {
+      self.postMessage({ loaded: false, error: messageOf(error) });
+    });
+}
+
+const messageOf = (error) => String(error && error.message ? error.message : error);
+const failed = (value) => !!value && typeof value.error === 'string' && value.error !== '';
+
+// Replies with a result; its typed arrays go as copies whose memory the
+// page then owns (never a view of the core's own memory).
+function reply(message, result) {
+  const transfer = [];
+  if (result && typeof result === 'object' && !Array.isArray(result)) {
+    for (const [key, value] of Object.entries(result)) {
+      if (ArrayBuffer.isView(value)) {
+        result[key] = value.slice();
+        transfer.push(result[key].buffer);
       }
     }
-    cores.push(core);
   }
-  return cores[depth];
+  self.postMessage({ ...message, result }, transfer);
+  if (failed(result)) waitingForErrorBox = true;
 }
 
-function reply(message, transfer) {
-  self.postMessage(message, transfer || []);
+function timed(work) {
+  const start = performance.now();
+  const value = work();
+  return { value, ms: performance.now() - start };
 }
 
-function failed(id, cmd, error) {
-  waitingForErrorBox = true;
-  reply({ id, cmd, error: String(error) });
-}
-
-async function handle(message) {
-  const { id, cmd } = message;
-  const core = await coreAt(0);
-  switch (cmd) {
-    case 'init':
-      separator = message.separator === ',' ? ',' : '.';
-      for (const c of cores) c.setDecimalSeparator(separator);
-      reply({ id, cmd, separator: core.decimalSeparator(), kernel: core.kernelName ? core.kernelName() : '' });
-      break;
-    case 'quadsum': {
-      const result = core.quadsum(String(message.k));
-      reply({ id, cmd, texts: result.texts, bits: result.bits, explanations: result.explanations, error: result.error });
-      if (result.error) waitingForErrorBox = true;
-      break;
-    }
-    case 'divergoOrder': {
-      const result = core.divergoOrder(String(message.n));
-      reply({ id, cmd, ...result });
-      if (result.error) waitingForErrorBox = true;
-      break;
-    }
-    case 'stagnation': {
-      const depth = runs.length;
-      const runCore = await coreAt(depth);
-      runCore.stagnationStart();
-      runs.push({ id, core: runCore, depth });
-      reply({ id, cmd: 'stagnationStarted', depth });
-      break;
-    }
-    case 'limitTables':
-      reply({ id, cmd, table1: core.limitTable1(), table2: core.limitTable2() });
-      break;
-    case 'explainCell':
-      // The explanation of one cell, made when the page asks for it.
-      reply({ id, cmd, table: message.table, row: message.row, col: message.col, explanation: core.explainLimitCell(message.table, message.row, message.col) });
-      break;
-    case 'plot': {
-      const plot = core.plot();
-      const rgba = new Uint8Array(plot.rgba); // a copy the page may own
-      reply({ id, cmd, width: plot.width, height: plot.height, rgba, labels: plot.labels }, [rgba.buffer]);
-      break;
-    }
-    case 'setKernel':
-      for (const c of cores) c.setKernel(message.name);
-      reply({ id, cmd, kernel: core.kernelName() });
-      break;
-    case 'bench': {
-      // Times one command with the kernel in use; the benchmark script
-      // compares kernels in the same page.
-      const start = performance.now();
-      if (message.what === 'quadsum') core.quadsum(String(message.arg));
-      else core.divergoOrder(String(message.arg));
-      reply({ id, cmd, ms: performance.now() - start, kernel: core.kernelName() });
-      break;
-    }
-    default:
-      reply({ id, cmd, error: `unknown command ${cmd}` });
+function handle(message) {
+  const { id } = message;
+  if (!core) throw new Error('The core is not loaded');
+  if (message.run) {
+    const { value: run, ms } = timed(() => new core[message.run](...message.args));
+    runs.push({ id, run, ms });
+    return;
   }
+  const fn = core[message.method];
+  if (typeof fn !== 'function') throw new Error(`Unknown function ${message.method}`);
+  const { value, ms } = timed(() => fn(...message.args));
+  reply({ id, ms }, value);
 }
 
-// Handles what is pending, then moves the innermost stagnation run on by
-// one report; repeats while there is something to do.
+// Moves the innermost run on by one step.
+function step() {
+  const depth = runs.length - 1;
+  const current = runs[depth];
+  const { value, ms } = timed(() => current.run.step());
+  if (value.done || failed(value)) {
+    runs.pop();
+    current.run.delete();
+  }
+  reply({ id: current.id, depth, ms: ms + current.ms }, value);
+  current.ms = 0;
+}
+
+// Handles what is pending, then moves the innermost run on by one step;
+// repeats while there is something to do.
 async function work() {
   if (working) return;
   working = true;
   try {
+    await loading;
     for (;;) {
       while (queue.length > 0 && !waitingForErrorBox) {
         const message = queue.shift();
         try {
-          await handle(message);
+          handle(message);
         } catch (error) {
-          failed(message.id, message.cmd, error && error.message ? error.message : error);
+          self.postMessage({ id: message.id, error: messageOf(error) });
+          waitingForErrorBox = true;
         }
       }
       if (waitingForErrorBox || runs.length === 0) break;
-      const run = runs[runs.length - 1];
-      const report = run.core.stagnationStep();
-      reply({
-        id: run.id, cmd: 'stagnation', secteno: report.secteno, soucet: report.soucet, done: !!report.done, depth: run.depth,
-        sectenoExplanation: report.sectenoExplanation, soucetExplanation: report.soucetExplanation,
-      });
-      if (report.done) runs.pop();
+      try {
+        step();
+      } catch (error) {
+        const { id, run } = runs.pop();
+        try {
+          run.delete();
+        } catch {
+          /* already gone with the failure */
+        }
+        self.postMessage({ id, error: messageOf(error) });
+        waitingForErrorBox = true;
+      }
       // Lets the messages that arrived meanwhile in before the next step.
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
@@ -136,7 +129,9 @@ async function work() {
 
 self.addEventListener('message', (event) => {
   const message = event.data;
-  if (message.cmd === 'errorClosed') {
+  if ('load' in message) {
+    load(message.load);
+  } else if (message.errorClosed) {
     waitingForErrorBox = false;
   } else {
     queue.push(message);

@@ -5,7 +5,7 @@
 const CACHE = 'numlessons-v1';
 const FILES = [
   './', 'index.html', 'eulerlim.html', 'quadsum.html', 'divergo.html', 'style.css',
-  'app.mjs', 'exact.mjs', 'eulerlim.mjs', 'quadsum.mjs', 'divergo.mjs', 'nlworker.mjs',
+  'app.mjs', 'core-client.mjs', 'exact.mjs', 'eulerlim.mjs', 'quadsum.mjs', 'divergo.mjs', 'nlworker.mjs',
   'core/nlcore.mjs', 'core/nlcore.wasm', 'manifest.webmanifest',
   'icons/eulerlim.svg', 'icons/quadsum.svg', 'icons/divergo.svg',
   'icons/eulerlim-256.png', 'icons/quadsum-256.png', 'icons/divergo-256.png',

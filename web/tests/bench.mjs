@@ -13,7 +13,7 @@ import { existsSync, readFileSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, openPage, startServer } from './support.mjs';
+import { TEST_CORE, launchBrowser, openPage, startServer } from './support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const nativeBenchmarks = path.join(root, 'build/bench/benchmarks');
@@ -40,40 +40,37 @@ const server = await startServer();
 const browser = await launchBrowser('en-US');
 try {
   const page = await openPage(browser, server.url, 'quadsum.html');
-  const figures = await page.evaluate(async (arg, repeats) => {
-    const worker = new Worker('./nlworker.mjs', { type: 'module' });
-    let next = 1;
-    const ask = (message) => new Promise((resolve, reject) => {
-      const id = next++;
-      const listener = (event) => {
-        if (event.data.id !== id) return;
-        worker.removeEventListener('message', listener);
-        if (event.data.error) reject(new Error(event.data.error));
-        else resolve(event.data);
-      };
-      worker.addEventListener('message', listener);
-      worker.postMessage({ id, ...message });
-    });
-    const init = await ask({ cmd: 'init', separator: '.' });
+  const figures = await page.evaluate(async (arg, repeats, coreModule) => {
+    // A client of the test module, which can change the kernel; the time of
+    // each command is the worker's time in the core.
+    const { createCoreClient } = await import('./core-client.mjs');
+    const core = createCoreClient({ separator: '.', coreModule, errorBox: null, busy: null, ready: null });
+    const loaded = await core.ready;
+    if (!loaded.loaded) throw new Error(loaded.error);
+    const kernel = await core.call('kernelName');
     // Where the core's default is the plain loop itself, the portable
     // kernel is compared with it.
-    const defaultKernel = init.kernel === 'plain' ? 'portable' : init.kernel;
+    const defaultKernel = kernel === 'plain' ? 'portable' : kernel;
     const result = { defaultKernel, rows: [] };
-    for (const what of ['quadsum', 'divergo']) {
+    const commands = { quadsum: (a) => core.quadsum(a), divergo: (a) => core.divergoOrder(a) };
+    for (const [what, command] of Object.entries(commands)) {
       const best = {};
       for (let r = 0; r < repeats; r += 1) {
-        for (const kernel of [defaultKernel, 'plain']) {
-          await ask({ cmd: 'setKernel', name: kernel });
-          const { ms } = await ask({ cmd: 'bench', what, arg });
-          best[kernel] = Math.min(best[kernel] ?? Infinity, ms);
+        for (const name of [defaultKernel, 'plain']) {
+          if (!(await core.setKernel(name))) throw new Error(`no kernel ${name}`);
+          // quadsum's series 4 overflows from k = 1038 on: the time is that
+          // of the first three series and the error, as in the window.
+          const before = core.coreMs;
+          await command(arg);
+          best[name] = Math.min(best[name] ?? Infinity, core.coreMs - before);
         }
       }
-      await ask({ cmd: 'setKernel', name: init.kernel });
+      await core.setKernel(kernel);
       result.rows.push({ what, defaultMs: best[defaultKernel], plainMs: best.plain });
     }
-    worker.terminate();
+    core.close();
     return result;
-  }, size, repeats);
+  }, size, repeats, TEST_CORE);
   const version = await browser.version();
   await browser.close();
   await server.close();

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// In the browser, through the pages' own worker, the values behind the
-// texts equal those of the native build: the native tool exactness_dump
-// prints what the core gives natively, and a subset of its questions is put
-// to the WebAssembly core in chromium (node's test of the web core puts all
-// of them).
+// In the browser, through the pages' own core client and worker, the
+// values behind the texts equal those of the native build: the native tool
+// exactness_dump prints what the core gives natively, and a subset of its
+// questions is put to the WebAssembly core (the test build) in chromium
+// (node's test of the web core puts all of them).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { idle, launchBrowser, openPage, repoRoot, startServer } from './support.mjs';
+import { TEST_CORE, idle, launchBrowser, openPage, repoRoot, startServer } from './support.mjs';
 
 function findDump() {
   const candidates = [
@@ -31,23 +31,17 @@ before(async () => {
   server = await startServer();
   browser = await launchBrowser('en-US');
   page = await openPage(browser, server.url, 'quadsum.html');
-  // A worker of the pages' own, asked directly.
-  await page.evaluate(() => {
-    const worker = new Worker('./nlworker.mjs', { type: 'module' });
-    let next = 1;
-    window.ask = (message) => new Promise((resolve) => {
-      const id = next++;
-      const listener = (event) => {
-        if (event.data.id !== id) return;
-        worker.removeEventListener('message', listener);
-        resolve(event.data);
-      };
-      worker.addEventListener('message', listener);
-      worker.postMessage({ id, ...message });
-    });
-    window.errorClosed = () => worker.postMessage({ cmd: 'errorClosed' });
-  });
-  await page.evaluate(() => window.ask({ cmd: 'init', separator: '.' }));
+  // Clients of the pages' own, one for each separator, asked directly; a
+  // failure comes back to the caller alone.
+  await page.evaluate(async (coreModule) => {
+    const { createCoreClient } = await import('./core-client.mjs');
+    const make = (separator) => createCoreClient({ separator, coreModule, errorBox: null, busy: null, ready: null });
+    window.cores = { '.': make('.'), ',': make(',') };
+    for (const core of Object.values(window.cores)) {
+      const { loaded, error } = await core.ready;
+      if (!loaded) throw new Error(error);
+    }
+  }, TEST_CORE);
 });
 after(async () => {
   await browser?.close();
@@ -61,6 +55,18 @@ const smallestRandom = (kind) => native
   .sort((a, b) => Number(a.input) - Number(b.input))
   .slice(0, 2);
 const pick = (kind, inputs) => native.filter((line) => line.kind === kind && (!inputs || inputs.includes(line.input)));
+// The lines of the explained kinds: the input is the separator, a space, the rest.
+const explainedLines = (kind) => native.filter((line) => line.kind === kind).map((line) => ({ ...line, sep: line.input[0], arg: line.input.slice(2) }));
+
+// A command of the client for `separator`, by its name, with its records
+// as the dump prints them (without their explanations unless `explained`).
+const ask = (separator, command, args, explained = true) => page.evaluate(async (sep, name, list, withExplanations) => {
+  const result = await window.cores[sep][name](...list);
+  if (!withExplanations && result && Array.isArray(result.records)) {
+    result.records = result.records.map(({ field, text, bits }) => ({ field, text, bits }));
+  }
+  return result;
+}, separator, command, args, explained);
 
 describe('the browser computes what the native build computes', () => {
   test('quadsum: texts, bits and errors', async () => {
@@ -70,12 +76,8 @@ describe('the browser computes what the native build computes', () => {
     ];
     assert.ok(lines.length >= 13);
     for (const line of lines) {
-      const got = await page.evaluate(async (k) => {
-        const r = await window.ask({ cmd: 'quadsum', k });
-        if (r.error) window.errorClosed();
-        return r;
-      }, line.input);
-      assert.deepEqual({ texts: got.texts, bits: got.bits, error: got.error }, { texts: line.texts, bits: line.bits, error: line.error }, `k = "${line.input}"`);
+      const { records, error } = await ask('.', 'quadsum', [line.input], false);
+      assert.deepEqual({ records, error }, { records: line.records, error: line.error }, `k = "${line.input}"`);
     }
   });
 
@@ -86,28 +88,18 @@ describe('the browser computes what the native build computes', () => {
     ];
     assert.ok(lines.length >= 14);
     for (const line of lines) {
-      const got = await page.evaluate(async (n) => {
-        const r = await window.ask({ cmd: 'divergoOrder', n });
-        if (r.error) window.errorClosed();
-        return r;
-      }, line.input);
-      for (const key of ['left', 'right', 'leftBits', 'rightBits', 'error']) {
-        assert.equal(got[key], line[key], `N = "${line.input}": ${key}`);
-      }
+      const { records, error } = await ask('.', 'divergoOrder', [line.input], false);
+      assert.deepEqual({ records, error }, { records: line.records, error: line.error }, `N = "${line.input}"`);
     }
   });
 
   test('eulerlim: the tables under both separators, and the plot bitmap', async () => {
-    for (const separator of ['.', ',']) {
-      const got = await page.evaluate(async (sep) => {
-        await window.ask({ cmd: 'init', separator: sep });
-        return window.ask({ cmd: 'limitTables' });
-      }, separator);
-      assert.deepEqual(got.table1, pick('table1', [separator])[0].rows, `table 1 "${separator}"`);
-      assert.deepEqual(got.table2, pick('table2', [separator])[0].rows, `table 2 "${separator}"`);
+    for (const line of pick('tables')) {
+      const { StringGrid1, StringGrid2 } = line;
+      assert.deepEqual(await ask(line.input, 'limitTables', []), { StringGrid1, StringGrid2 }, `tables "${line.input}"`);
     }
     const plot = await page.evaluate(async () => {
-      const r = await window.ask({ cmd: 'plot' });
+      const r = await window.cores['.'].plot();
       let binary = '';
       for (let i = 0; i < r.rgba.length; i += 0x8000) binary += String.fromCharCode(...r.rgba.subarray(i, i + 0x8000));
       return { width: r.width, height: r.height, rgba: btoa(binary), labels: r.labels };
@@ -120,44 +112,26 @@ describe('the browser computes what the native build computes', () => {
   });
 
   test('the explanations of results and cells under both separators', async () => {
-    // The dump's explained lines: the input is the separator, a space, the rest.
-    const explainedLines = (kind) => native.filter((line) => line.kind === kind).map((line) => ({ ...line, sep: line.input[0], arg: line.input.slice(2) }));
     const quadsum = explainedLines('quadsumExplained').filter((line) => ['10', '0'].includes(line.arg));
     const divergo = explainedLines('divergoExplained').filter((line) => ['22', 'x'].includes(line.arg));
     const cells = explainedLines('cellExplained');
     assert.equal(quadsum.length + divergo.length, 8);
     assert.ok(cells.length >= 20);
-    try {
-      for (const separator of ['.', ',']) {
-        await page.evaluate((sep) => window.ask({ cmd: 'init', separator: sep }), separator);
-        for (const line of quadsum.filter((l) => l.sep === separator)) {
-          const got = await page.evaluate(async (k) => {
-            const r = await window.ask({ cmd: 'quadsum', k });
-            if (r.error) window.errorClosed();
-            return r.explanations;
-          }, line.arg);
-          assert.deepEqual(got, line.explanations, `quadsum ${line.input}`);
-        }
-        for (const line of divergo.filter((l) => l.sep === separator)) {
-          const got = await page.evaluate(async (n) => {
-            const r = await window.ask({ cmd: 'divergoOrder', n });
-            if (r.error) window.errorClosed();
-            return { leftExplanation: r.leftExplanation, rightExplanation: r.rightExplanation };
-          }, line.arg);
-          assert.deepEqual(got, { leftExplanation: line.leftExplanation, rightExplanation: line.rightExplanation }, `divergo ${line.input}`);
-        }
-        for (const line of cells.filter((l) => l.sep === separator)) {
-          const [table, row, col] = line.arg.split(' ').map(Number);
-          const got = await page.evaluate((cell) => window.ask({ cmd: 'explainCell', ...cell }), { table, row, col });
-          assert.deepEqual(got.explanation, line.explanation, `cell ${line.input}`);
-        }
+    for (const [lines, command] of [[quadsum, 'quadsum'], [divergo, 'divergoOrder']]) {
+      for (const line of lines) {
+        const { records, error } = await ask(line.sep, command, [line.arg]);
+        assert.deepEqual({ records, error }, { records: line.records, error: line.error }, `${command} ${line.input}`);
       }
-    } finally {
-      await page.evaluate(() => window.ask({ cmd: 'init', separator: '.' }));
+    }
+    for (const line of cells) {
+      const [grid, row, col] = line.arg.split(' ');
+      const got = await ask(line.sep, 'explainCell', [grid, Number(row), Number(col)]);
+      assert.deepEqual(got, line.explanation, `cell ${line.input}`);
     }
   });
 
-  test('divergo page: every report of the stagnation run', async () => {
+  test('divergo: every report of the stagnation run, on the page and through the client', async () => {
+    const expected = pick('stagnation')[0];
     const divergo = await openPage(browser, server.url, 'divergo.html');
     await divergo.evaluate(() => {
       window.reports = [];
@@ -165,7 +139,13 @@ describe('the browser computes what the native build computes', () => {
     });
     await divergo.click('#Button1');
     await idle(divergo);
-    assert.deepEqual(await divergo.evaluate(() => window.reports), pick('stagnation')[0].reports);
+    assert.deepEqual(await divergo.evaluate(() => window.reports), expected.reports);
     await divergo.close();
+    const run = await page.evaluate(async () => {
+      const reports = [];
+      const end = await window.cores['.'].stagnation(({ records }) => reports.push(records.map((r) => r.text).join(' ')));
+      return { reports, records: end.records, done: end.done };
+    });
+    assert.deepEqual(run, { reports: expected.reports, records: expected.records, done: true });
   });
 });

@@ -11,6 +11,10 @@ import puppeteer from 'puppeteer-core';
 
 export const repoRoot = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const siteRoot = resolve(process.env.NL_SITE_DIR || join(repoRoot, 'build-web', 'site'));
+// The test build of the core (with setKernel), served under /test-core/
+// beside the site; a client of the tests names it as its core module.
+export const testCoreRoot = resolve(process.env.NL_TEST_CORE_DIR || join(repoRoot, 'build-web', 'test-core'));
+export const TEST_CORE = '../test-core/nlcore-test.mjs';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -35,8 +39,9 @@ export async function startServer(root = siteRoot) {
     try {
       let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
       if (path.endsWith('/')) path += 'index.html';
-      const file = normalize(join(root, path));
-      if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
+      const base = path.startsWith('/test-core/') ? testCoreRoot : root;
+      const file = normalize(join(base, path.startsWith('/test-core/') ? path.slice('/test-core'.length) : path));
+      if (file !== base && !file.startsWith(base + sep)) throw new Error('outside');
       if (!(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
       response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
