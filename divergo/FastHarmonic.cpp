@@ -6,7 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/Contract.h"
 #include "common/Extended.h"
+#include "common/fastsum/Replay.h"
 
 namespace divergo {
 namespace {
@@ -158,27 +160,34 @@ bool patchUncertainSteps(uint64_t& M, int E, int64_t ib, int direction, const fa
     return true;
 }
 
-// A block that reaches the next binade, or whose steps are not usable: term
-// by term, the certain steps as integer additions, every other one as the
-// plain step; once the sum leaves the binade, plain steps to the end of the
-// block.
-double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::BlockSteps& steps,
-                   const fastsum::BlockSummary& summary, bool stepsUsable) {
-    for (int k = 0; k < kBlockTerms; ++k) {
-        const int64_t i = ib + direction * k;
-        if (stepsUsable && summary.certain(k)) {
-            const uint64_t w = steps.step(k);  // below 2^44
-            if (M + w <= kHighestSignificand) {
-                M += w;
-                continue;
-            }
-        }
-        const double x = addTerm(fromSignificand(M, E), i);
-        if (biasedExponent(x) != E) return plainSteps(x, i + direction, direction, kBlockTerms - 1 - k);
-        M = significand(x);
+// The sum M * u in the binade E for fastsum::ReplayBlock: the block of terms
+// i = ib, ib + direction, ...
+struct HarmonicReplay {
+    using Value = double;
+    int E;
+    int64_t ib;
+    int direction;
+
+    // Contract: w < 2^44 (a certain step of a block in range, PROOFS.md
+    // "divergo: the block steps"), and M + w below 2^53.
+    bool integerStep(uint64_t& M, int, uint64_t w) const {
+        NL_ASSERT(w < (uint64_t{1} << 44));
+        if (M + w > kHighestSignificand) return false;
+        M += w;
+        return true;
     }
-    return fromSignificand(M, E);
-}
+    bool plainStep(uint64_t& M, int k, double& after) const {
+        const int64_t i = ib + direction * k;
+        const double x = addTerm(fromSignificand(M, E), i);
+        if (biasedExponent(x) == E) {
+            M = significand(x);
+            return true;
+        }
+        after = plainSteps(x, i + direction, direction, kBlockTerms - 1 - k);
+        return false;
+    }
+    double value(uint64_t M) const { return fromSignificand(M, E); }
+};
 
 // The smallest i of the block that starts at ib.
 inline int64_t smallestTerm(int64_t ib, int direction) { return direction > 0 ? ib : ib - (kBlockTerms - 1); }
@@ -215,7 +224,8 @@ bool addBlock(uint64_t& M, int E, int64_t ib, int direction, const fastsum::Bloc
         patchUncertainSteps(M, E, ib, direction, steps, summary.uncertain)) {
         return true;
     }
-    s = replayBlock(M, E, ib, direction, steps, summary, stepsUsable);
+    s = fastsum::ReplayBlock(HarmonicReplay{E, ib, direction}, M, steps,
+                             stepsUsable ? fastsum::CertainSteps(summary) : 0);
     if (s > 0 && biasedExponent(s) == E) {
         M = significand(s);
         return true;
@@ -289,7 +299,7 @@ double blockSteps(fastsum::BlockFunction block, bool quotients, double s, int64_
                 M = significand(s);
                 if (biasedExponent(s) != E) {
                     E = biasedExponent(s);
-                    chains = chainsFor(blockStart(b + j + 1), direction, E, quotients);
+                    if (b + j + 1 < blocks) chains = chainsFor(blockStart(b + j + 1), direction, E, quotients);
                     count = j + 1;
                 }
             }
@@ -442,6 +452,10 @@ double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction b
     }
     const int E = chunk.leftE;
     uint64_t M = significand(left);
+    // Contract: the plan checked 4 <= W < 2^44 for both sums through the
+    // chunk; the common case below relies on it instead of addBlock's check.
+    NL_ASSERT(stepsInRange(E, first, first + kChunkTerms - 1) &&
+              stepsInRange(chunk.rightE, first, first + kChunkTerms - 1));
     // Quotients where both sums' steps are below 2^32 throughout the chunk.
     const int64_t last = first + kChunkTerms - 1;
     const fastsum::Recurrence recurrence =
@@ -485,6 +499,10 @@ double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction b
 
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel) {
     const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
+    // Contract: every i within 1 .. 2^31 - 1 (the residuals' exactness
+    // needs i < 2^31).
+    NL_ASSERT(count <= 0 || (std::min(first, first + direction * (count - 1)) >= 1 &&
+                             std::max(first, first + direction * (count - 1)) < (int64_t{1} << 31)));
     if (block == nullptr) return plainSteps(s, first, direction, count);
     // Whole blocks, then plain steps for the rest of fewer than 64 terms.
     const int64_t blocks = count / kBlockTerms;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/Contract.h"
+#include "common/fastsum/Replay.h"
+
 namespace quadsum {
 namespace {
 
@@ -223,27 +226,32 @@ constexpr const fastsum::Limits& limitsFor(Form form) {
     }
 }
 
-// A block with an uncertain step, or near the edge of the binade: term by
-// term, the certain steps as integer additions, every other one as the plain
-// step; once the sum leaves [1/2, 1), plain steps to the end of the block.
+// A series' running sum in [1/2, 1) for fastsum::ReplayBlock: the block of
+// terms nb .. nb + 63.
 template <class Series>
-Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, const fastsum::BlockSummary& summary) {
-    constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
-    constexpr uint64_t kHighest = ~uint64_t{0};
-    for (int i = 0; i < kBlockTerms; ++i) {
-        const int64_t n = nb + i;
-        if (summary.residualsExact && summary.certain(i)) {
-            const uint64_t w = steps.step(i);  // below 2^50
-            if (Series::adds(n) ? S <= kHighest - w : S >= kLowest + w) {
-                S = Series::adds(n) ? S + w : S - w;
-                continue;
-            }
-        }
-        const Extended x = Series::step(fromUpperHalfSignificand(S), n);
-        if (!significandInUpperHalf(x, S)) return plainSteps<Series>(x, n + 1, nb + kBlockTerms);
+struct SeriesReplay {
+    using Value = Extended;
+    int64_t nb;
+
+    // Contract: w < 2^50 (a certain step of the blocks, PROOFS.md "quadsum:
+    // the block steps"), and S +- w inside [2^63 + 1, 2^64 - 1].
+    bool integerStep(uint64_t& S, int i, uint64_t w) const {
+        constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
+        constexpr uint64_t kHighest = ~uint64_t{0};
+        NL_ASSERT(w < (uint64_t{1} << 50));
+        const bool add = Series::adds(nb + i);
+        if (!(add ? S <= kHighest - w : S >= kLowest + w)) return false;
+        S = add ? S + w : S - w;
+        return true;
     }
-    return fromUpperHalfSignificand(S);
-}
+    bool plainStep(uint64_t& S, int i, Extended& after) const {
+        const Extended x = Series::step(fromUpperHalfSignificand(S), nb + i);
+        if (significandInUpperHalf(x, S)) return true;
+        after = plainSteps<Series>(x, nb + i + 1, nb + kBlockTerms);
+        return false;
+    }
+    Extended value(uint64_t S) const { return fromUpperHalfSignificand(S); }
+};
 
 // Terms n0 .. n0 + 64*blocks - 1 added to s; n0 even. Blocks that start
 // below chainsFrom divide.
@@ -288,9 +296,13 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
                 // rounded bits cancels between the pairs.
                 const uint64_t evenMinusOdd = (summary.laneTotals[0] + summary.laneTotals[2]) -
                                               (summary.laneTotals[1] + summary.laneTotals[3]);
+                // Contract: the block's alternating sum of non-increasing
+                // steps is at most its first step, below 2^50 + 1, so S stays
+                // inside the binade from the starts above.
+                NL_ASSERT(std::min(evenMinusOdd, uint64_t{0} - evenMinusOdd) <= (uint64_t{1} << 50) + 1);
                 S = Series::adds(nb) ? S + evenMinusOdd : S - evenMinusOdd;
             } else {
-                s = replayBlock<Series>(S, nb, steps[j], summary);
+                s = fastsum::ReplayBlock(SeriesReplay<Series>{nb}, S, steps[j], fastsum::CertainSteps(summary));
                 inBinade = significandInUpperHalf(s, S);
             }
         }
@@ -397,7 +409,8 @@ Extended series3EstimatedSum(int64_t last, int64_t& idle) {
         const double Y = (r * r) * r * 0x1p64;
         const double w = (Y + fastsum::kRound) - fastsum::kRound;
         if (std::fabs(Y - w) < kSeries3FractionLimit && S >= kLowest) {
-            const auto step = static_cast<uint64_t>(w);  // below 2^31
+            const auto step = static_cast<uint64_t>(w);
+            NL_ASSERT(step < (uint64_t{1} << 31));  // X < 2^31 for d > 2^11
             if (step == 0) {
                 idle = n;
                 return fromUpperHalfSignificand(S);
@@ -428,10 +441,14 @@ Extended series3Sum(int64_t last, int64_t& idle, SeriesKernel kernel) {
 }  // namespace
 
 Extended Series1Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
+    // Contract: d = 2n+1 < 2^32, which the residuals' exactness needs.
+    NL_ASSERT(from >= 0 && end <= (int64_t{1} << 31));
     return seriesTerms<Series1>(s, from, end, kDividedFrom1, kChainsFrom1, kernel);
 }
 
 Extended Series2Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
+    // Contract: n < 2^31, so that n*n is exact and x = n/2^32 has 31 bits.
+    NL_ASSERT(from >= 1 && end <= (int64_t{1} << 31));
     return seriesTerms<Series2>(s, from, end, kDividedFrom2, kChainsFrom2, kernel);
 }
 
