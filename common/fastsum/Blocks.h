@@ -296,7 +296,8 @@ struct ScalarOps {
 // The residual and the refinement by fused multiply-adds, over the
 // operations of Base (fma(a, b, c) = RN(a*b + c), fnma(a, b, c) =
 // RN(c - a*b)): e = RN(1 - x*Y) in one operation, exact where the callers
-// prove it (PROOFS.md, "The fused residual"); refined = RN(Y + Y*e) and
+// prove it (PROOFS.md, "quadsum: the block steps" and "divergo: the block
+// steps", step 1); refined = RN(Y + Y*e) and
 // g = RN(Y*e + (Y - w)) in one operation each; the chain's Newton step
 // y' = RN(y + y*RN(1 - x'*y)).
 template <class Base>

@@ -11,99 +11,11 @@
 // Both perform the same IEEE operations in the same order on every term,
 // each rounded to nearest once, so they give the same bits.
 //
-// What differs from the fused kernels (Fused in Blocks.h)
-//
-// The fused kernels form, for x = d/C and a double Y close to C/d,
-//   e = RN(1 - x*Y),   refined = RN(Y + Y*e),   g = RN(Y*e + (Y - w)).
-// This kernel forms the same e, bit for bit, whenever |e| < 2^-30 (below),
-// and the other two with Y*e rounded first:
-//   ye = RN(Y*e),      refined = RN(Y + ye),    g = RN(ye + (Y - w)).
-// Against the fused forms that adds one rounding of ye: at most 2^-53 |Y e|.
-// Where the callers prove their steps (quadsum/FastSeries.cpp,
-// divergo/FastHarmonic.cpp), |Y e| is below 2^41 * 2^-34 = 2^7 (series 1),
-// 2^44 * 2^-34 = 2^10 (the harmonic sums) or 2^50 * 2^-53 = 2^-3 (the
-// divided terms), so the extra error is below 2^-43; each caller's limit
-// keeps more than 2^-21 in reserve beyond its own bounds, so a step that
-// passes the limits is the plain loop's step here as there. Series 2's chains
-// form v = RN(y + RN(y*e)) instead of RN(y + y*e): relative 2^-83 more, on
-// a bound of 3.02 * 2^-53. The step w and the fraction g of a term may thus
-// differ from a fused kernel's in their last bits, and a term within about
-// 2^-43 of a limit may be certain in one and uncertain in the other; the
-// certain steps are the same integers (the one nearest C/d), so the sums are
-// the same bit for bit.
-//
-// The quotients (Quotient, SquaredQuotient) need neither residual nor
-// refinement: Y is one division (and for squares one product), the same
-// IEEE operations as in every kernel, so w and g are the fused kernels'
-// bit for bit. This is the kernel they are for: here a division costs less
-// than the exact residual and its refinement, where with fused operations
-// the chains cost less than a division (bench/COST-PER-TERM.md).
-//
-// The exact residual without a fused operation
-//
-// For a double a with A significant bits, "a truncated to h bits" (the low
-// 53 - h bits of its significand cleared, one AND) is a_h, and a_l = a - a_h
-// is exact, below 2^(E-h+1) for a in [2^E, 2^(E+1)), and a multiple of the
-// last place of a: it has at most A - h significant bits. A product of two
-// doubles with at most 53 significant bits between them is exact.
-//
-// residual32: x with at most 32 significant bits (every x of the chains and
-// divisions here: x = d/C with d = 2n+1 < 2^32, or n/2^32 or i/C with
-// n, i < 2^31; ReciprocalChains and SquaredReciprocalChains keep x exact).
-// x = xh + xl, xh x truncated to 16 bits and xl of at most 16 bits;
-// Y = Yh + Yl, Yh Y truncated to 37 bits and Yl of at most 16 bits. So xh*Yh
-// (16 + 37 bits), xl*Yh (16 + 37) and x*Yl (32 + 16) are exact. Let
-// r = 1 - x*Y (real), x in [2^a, 2^(a+1)), Y in [2^b, 2^(b+1)), and x*Y in
-// [1/2, 2), so that -2 <= a + b <= 0:
-//   t1 = RN(1 - xh*Yh)    1 and xh*Yh are multiples of 2^(a+b-51), and
-//                         |t1| = |r + xl*Yh + x*Yl| < |r| + 2^(a+b-13) is
-//                         below 2^(a+b+2): exact;
-//   t2 = RN(t1 - xl*Yh)   all multiples of 2^(a+b-67) (the last place of x
-//                         is at least 2^(a-31), that of Yh 2^(b-36)), and
-//                         |t2| = |r + x*Yl| < |r| + 2^(a+b-35) is below
-//                         2^(a+b-14) for |r| < 2^-17: exact;
-//   e  = RN(t2 - x*Yl)    = RN(r), one rounding of the exact residual, as a
-//                         fused operation gives it.
-// Whatever r, each of the three roundings moves its partial sum by at most
-// 2^-53 times its magnitude, at most 1 + |r|, so |e - r| <= 2^-51 (1 + |r|).
-// So |e| < 2^-30 means |r| < 2^-29: x*Y lies in [1/2, 2) and every partial
-// sum was exact, e = RN(r). The callers' residual limits (2^-34 and 2^-30)
-// are met by this kernel exactly where a fused one meets them, with the
-// same e. A limit above 2^-30 is refused: the block then reports residuals
-// that are not exact.
-//
-// residual52: d with at most 52 significant bits (d = x*x = n^2/2^64 of the
-// divided squares, exact for n < 2^26). d = dh + dl, dh d truncated to
-// 26 bits and dl of at most 26; Y = Yh + Yl, Yh truncated to 27 bits and Yl
-// of at most 26. The four products are exact (at most 53 bits each). With
-// d in [2^a, 2^(a+1)), Y in [2^b, 2^(b+1)), r = 1 - d*Y and d*Y in [1/2, 2):
-//   t1 = RN(1 - dh*Yh)   multiples of 2^(a+b-51), |t1| < |r| + 2^(a+b-22):
-//                        exact;
-//   t2 = RN(t1 - dl*Yh)  multiples of 2^(a+b-77), |t2| = |r + dh*Yl + dl*Yl|
-//                        < |r| + 2^(a+b-25) + 2^(a+b-50), below 2^(a+b-24)
-//                        for |r| < 2^-28: exact;
-//   t3 = RN(t2 - dh*Yl)  multiples of 2^(a+b-77), |t3| = |r + dl*Yl| below
-//                        2^(a+b-24): exact;
-//   e  = RN(t3 - dl*Yl)  = RN(r).
-// As above |e - r| <= 2^-50 (1 + |r|), and |e| < 2^-30 means e = RN(r).
-//
-// No operand comes near the ends of the double range: x*Y is close to 1, and
-// the smallest product, of two low parts, is about 2^-100.
-//
-// The chains: the Newton step for the next round's x' = x + advance needs
-// the residual of y at x', 1 - x'*y = r - advance*y; it is formed as
-// RN(e - RN(advance*y)), and y' = RN(y + RN(y * that)). Unlike e, nothing
-// here needs to be exact: the chain only has to stay close enough for the
-// next residual to pass its limit, which the residual check verifies term by
-// term (y' is within a relative 2^-52 + (advance*y)^2 of 1/x', as the fused
-// step is within 2^-53 + (advance*y)^2).
-//
-// The paired form: with factor a power of two, the chains at factor * C hold
-// x/factor and factor * y exactly, and truncation commutes with that scaling,
-// so e, and factor times ye, Y and refined, are what the block function
-// forms at that scale; refined * factor + 1.5 * 2^52 is one rounding of the
-// exact factor * refined plus 1.5 * 2^52. So the paired form gives at both
-// scales what the block function gives at each.
+// Contract: x of at most 32 significant bits (d of at most 52 for the
+// squares), and a residual limit of at most 2^-30: then |e| below the limit
+// means e = RN(1 - x*Y), the fused kernels' e bit for bit; Y*e is rounded
+// before it is added, which the callers' limits cover. Proof:
+// common/fastsum/PROOFS.md, "The Dekker kernel".
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>

@@ -27,7 +27,7 @@
 //   Y  a double close to W (from the chains below),
 //   e  = RN(1 - (d/C)*Y), one fused operation (the Dekker kernel forms the
 //        same e from exact products of split operands, and rounds Y*e
-//        before the two sums below: see DekkerKernel.cpp),
+//        before the two sums below: see PROOFS.md),
 //   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
 //        squared reciprocals),
 //   g  = RN(Y*e + (Y - w)), one fused operation
