@@ -19,8 +19,7 @@ inline constexpr bool kContractsChecked = true;
 }
 }  // namespace nl
 
-#define NL_ASSERT(condition) \
-    ((condition) ? static_cast<void>(0) : ::nl::contractBroken(#condition, __FILE__, __LINE__))
+#define NL_ASSERT(condition) ((condition) ? static_cast<void>(0) : ::nl::contractBroken(#condition, __FILE__, __LINE__))
 #else
 namespace nl {
 inline constexpr bool kContractsChecked = false;

@@ -33,8 +33,8 @@
 // and defines FASTSUM_TARGET (its target attribute, if any) before it
 // includes this header. ScalarOps and Fused below are the shared parts:
 // one term at a time on double, and the residual and refinement by fused
-// multiply-adds. Everything here has internal
-// linkage: each kernel's copy is compiled for that kernel's target alone.
+// multiply-adds. Everything here has internal linkage: each kernel's copy is
+// compiled for that kernel's target alone.
 //
 // A new recurrence is one more branch of termOf and of forRecurrence here
 // (with its enum value and chains in FastSum.h, the callers' interface); a
@@ -92,7 +92,8 @@ struct Term {
 // FastSum.h; each kernel's residual and refinement in PROOFS.md), then the
 // chain one round on.
 template <class Ops, Recurrence kRecurrence>
-[[gnu::always_inline]] FASTSUM_TARGET inline Term<Ops> termOf(const Constants<Ops>& k, typename Ops::V& x, typename Ops::V& y) {
+[[gnu::always_inline]] FASTSUM_TARGET inline Term<Ops> termOf(const Constants<Ops>& k, typename Ops::V& x,
+                                                              typename Ops::V& y) {
     using O = Ops;
     Term<Ops> t;
     if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::Divided) {
@@ -136,9 +137,9 @@ struct Running {
 
 // The steps of one register at one scale, with the running sums.
 template <class Ops, Recurrence kRecurrence>
-[[gnu::always_inline]] FASTSUM_TARGET inline void storeSteps(const Constants<Ops>& k, BlockSteps& out, int at, typename Ops::V Y,
-                                              typename Ops::V e, typename Ops::V c, typename Ops::V rounded,
-                                              Running<Ops>& running) {
+[[gnu::always_inline]] FASTSUM_TARGET inline void storeSteps(const Constants<Ops>& k, BlockSteps& out, int at,
+                                                             typename Ops::V Y, typename Ops::V e, typename Ops::V c,
+                                                             typename Ops::V rounded, Running<Ops>& running) {
     const auto w = Ops::sub(rounded, k.round);
     const auto g = refines(kRecurrence) ? Ops::fraction(Y, e, c, w) : Ops::sub(Y, w);
     Ops::storeBits(out.roundedBits + at, rounded);
@@ -161,7 +162,8 @@ FASTSUM_TARGET inline uint64_t uncertainSteps(const BlockSteps& steps, double fr
 
 template <class Ops>
 [[gnu::always_inline]] FASTSUM_TARGET inline void summarize(const BlockSteps& out, const Running<Ops>& running,
-                                             double fractionLimit, bool residualsExact, BlockSummary& summary) {
+                                                            double fractionLimit, bool residualsExact,
+                                                            BlockSummary& summary) {
     Ops::laneTotals(running.totals, summary.laneTotals);
     summary.uncertain = Ops::allBelow(running.fractionMax, fractionLimit) ? 0 : uncertainSteps(out, fractionLimit);
     summary.residualsExact = residualsExact;
@@ -169,9 +171,10 @@ template <class Ops>
 
 // The register c of round r, at one scale or (with kPaired) at both.
 template <class Ops, Recurrence kRecurrence, bool kPaired>
-[[gnu::always_inline]] FASTSUM_TARGET inline void slotRegister(const Constants<Ops>& k, typename Ops::V& x, typename Ops::V& y,
-                                                int at, BlockSteps& out, BlockSteps* out2, Running<Ops>& running,
-                                                Running<Ops>& running2, typename Ops::Max& residualMax) {
+[[gnu::always_inline]] FASTSUM_TARGET inline void slotRegister(const Constants<Ops>& k, typename Ops::V& x,
+                                                               typename Ops::V& y, int at, BlockSteps& out,
+                                                               BlockSteps* out2, Running<Ops>& running,
+                                                               Running<Ops>& running2, typename Ops::Max& residualMax) {
     using O = Ops;
     const Term<Ops> t = termOf<Ops, kRecurrence>(k, x, y);
     if constexpr (hasResidual(kRecurrence)) residualMax = O::track(residualMax, t.e);
@@ -211,9 +214,9 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
 // factor times the scale into steps2 and summaries2 (see
 // PairedBlockFunction).
 template <class Ops, Recurrence kRecurrence, bool kPaired>
-[[gnu::always_inline]] FASTSUM_TARGET inline void blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                          double factor, BlockSteps* steps2, BlockSummary* summaries2,
-                                          const Limits& limits) {
+[[gnu::always_inline]] FASTSUM_TARGET inline void blocks(Chains& chains, int count, BlockSteps* steps,
+                                                         BlockSummary* summaries, double factor, BlockSteps* steps2,
+                                                         BlockSummary* summaries2, const Limits& limits) {
     using O = Ops;
     using V = typename O::V;
     constexpr int W = O::kWidth;
@@ -322,8 +325,8 @@ struct RunOver {
     template <Recurrence kRecurrence, bool kPaired>
     struct Run {
         FASTSUM_TARGET static void run(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                               double factor, BlockSteps* steps2, BlockSummary* summaries2,
-                                               const Limits& limits) {
+                                       double factor, BlockSteps* steps2, BlockSummary* summaries2,
+                                       const Limits& limits) {
             blocks<Ops, kRecurrence, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
         }
     };
@@ -333,50 +336,49 @@ struct RunOver {
 // the chains' recurrence (see BlockFunction and PairedBlockFunction), inlined
 // into the entry points, which carry the kernel's target.
 template <template <Recurrence, bool> class Run, bool kPaired>
-[[gnu::always_inline]] FASTSUM_TARGET inline void forRecurrence(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                                 double factor, BlockSteps* steps2, BlockSummary* summaries2,
-                                                 const Limits& limits) {
+[[gnu::always_inline]] FASTSUM_TARGET inline void forRecurrence(Chains& chains, int count, BlockSteps* steps,
+                                                                BlockSummary* summaries, double factor,
+                                                                BlockSteps* steps2, BlockSummary* summaries2,
+                                                                const Limits& limits) {
     // Contract: limits that can prove a step: below 1/2 (else w need not be
     // the integer nearest W) and comparable by their top halves.
     NL_ASSERT(IsBlockLimit(limits.fraction) && IsBlockLimit(limits.residual) && limits.fraction <= 0.5 &&
               (!kPaired || (factor > 0 && std::bit_cast<uint64_t>(factor) << 12 == 0)));
     NL_ASSERT(count >= 1 && count <= kBatchBlocks);
     switch (chains.recurrence) {
-    case Recurrence::Reciprocal:
-        return Run<Recurrence::Reciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                         limits);
-    case Recurrence::Divided:
-        return Run<Recurrence::Divided, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                      limits);
-    case Recurrence::SquaredDivided:
-        return Run<Recurrence::SquaredDivided, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+        case Recurrence::Reciprocal:
+            return Run<Recurrence::Reciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2,
                                                              summaries2, limits);
-    case Recurrence::Quotient:
-        return Run<Recurrence::Quotient, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                       limits);
-    case Recurrence::SquaredQuotient:
-        return Run<Recurrence::SquaredQuotient, kPaired>::run(chains, count, steps, summaries, factor, steps2,
-                                                              summaries2, limits);
-    case Recurrence::SquaredReciprocal:
-        break;
+        case Recurrence::Divided:
+            return Run<Recurrence::Divided, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                          limits);
+        case Recurrence::SquaredDivided:
+            return Run<Recurrence::SquaredDivided, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                                 summaries2, limits);
+        case Recurrence::Quotient:
+            return Run<Recurrence::Quotient, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                           limits);
+        case Recurrence::SquaredQuotient:
+            return Run<Recurrence::SquaredQuotient, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                                  summaries2, limits);
+        case Recurrence::SquaredReciprocal:
+            break;
     }
-    return Run<Recurrence::SquaredReciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2,
-                                                            summaries2, limits);
+    return Run<Recurrence::SquaredReciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
+                                                            limits);
 }
 
 }  // namespace
 }  // namespace fastsum::kernels
 
 // The entry points of a kernel over Ops (declared by FASTSUM_DECLARE_KERNEL).
-#define FASTSUM_DEFINE_KERNEL(name, Ops)                                                                          \
-    FASTSUM_TARGET void name##Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,      \
-                                     const Limits& limits) {                                                    \
-        forRecurrence<RunOver<Ops>::Run, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits); \
-    }                                                                                                           \
-    FASTSUM_TARGET void name##PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, \
-                                           double factor, BlockSteps* steps2, BlockSummary* summaries2,          \
-                                           const Limits& limits) {                                              \
-        forRecurrence<RunOver<Ops>::Run, true>(chains, count, steps, summaries, factor, steps2, summaries2,      \
-                                               limits);                                                         \
+#define FASTSUM_DEFINE_KERNEL(name, Ops)                                                                             \
+    FASTSUM_TARGET void name##Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,          \
+                                     const Limits& limits) {                                                         \
+        forRecurrence<RunOver<Ops>::Run, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);     \
+    }                                                                                                                \
+    FASTSUM_TARGET void name##PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,    \
+                                           double factor, BlockSteps* steps2, BlockSummary* summaries2,              \
+                                           const Limits& limits) {                                                   \
+        forRecurrence<RunOver<Ops>::Run, true>(chains, count, steps, summaries, factor, steps2, summaries2, limits); \
     }
-

@@ -42,7 +42,10 @@ TEST(Contracts, LoosenedBoundsStopTheProgram) {
         // Series 1's d = 2n+1 reaches 2^32: its residuals are no longer
         // exact.
         {"series 1 past 2^31 terms",
-         [] { quadsum::Series1Terms(ext::Extended(3) / ext::Extended(4), (int64_t{1} << 31) - 4096, (int64_t{1} << 31) + 4096, Kernel::Automatic); }},
+         [] {
+             quadsum::Series1Terms(ext::Extended(3) / ext::Extended(4), (int64_t{1} << 31) - 4096,
+                                   (int64_t{1} << 31) + 4096, Kernel::Automatic);
+         }},
         // The harmonic terms 1/i need i < 2^31.
         {"harmonic terms past 2^31",
          [] { divergo::HarmonicTerms(20.0, (int64_t{1} << 31) - 64, 1, 128, Kernel::Automatic); }},
@@ -52,7 +55,8 @@ TEST(Contracts, LoosenedBoundsStopTheProgram) {
     }
     // The bounds the proofs cover pass.
     blockWithFractionLimit(0.5 - 0x1p-20);
-    quadsum::Series1Terms(ext::Extended(3) / ext::Extended(4), (int64_t{1} << 31) - 4096, int64_t{1} << 31, Kernel::Automatic);
+    quadsum::Series1Terms(ext::Extended(3) / ext::Extended(4), (int64_t{1} << 31) - 4096, int64_t{1} << 31,
+                          Kernel::Automatic);
 }
 
 }  // namespace
