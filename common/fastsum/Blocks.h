@@ -36,10 +36,10 @@
 // multiply-adds. Everything here has internal linkage: each kernel's copy is
 // compiled for that kernel's target alone.
 //
-// A new recurrence is one more branch of termOf and of forRecurrence here
-// (with its enum value and chains in FastSum.h, the callers' interface); a
-// new instruction set is one more kernel file (declared in Kernels.h, chosen
-// in Dispatch.cpp).
+// A new recurrence is one more branch of termOf and one more entry of
+// AllRecurrences here (with its enum value and chains in FastSum.h, the
+// callers' interface); a new instruction set is one more kernel file
+// (declared in Kernels.h, chosen in Dispatch.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -332,53 +332,48 @@ struct RunOver {
     };
 };
 
-// The body of every kernel's entry points: Run<recurrence, kPaired>::run for
-// the chains' recurrence (see BlockFunction and PairedBlockFunction), inlined
-// into the entry points, which carry the kernel's target.
-template <template <Recurrence, bool> class Run, bool kPaired>
-[[gnu::always_inline]] FASTSUM_TARGET inline void forRecurrence(Chains& chains, int count, BlockSteps* steps,
-                                                                BlockSummary* summaries, double factor,
-                                                                BlockSteps* steps2, BlockSummary* summaries2,
-                                                                const Limits& limits) {
+// The body of every kernel's entry points: the block steps of the chains'
+// recurrence (see BlockFunction and PairedBlockFunction), inlined into the
+// entry points, which carry the kernel's target.
+template <Recurrence... kAll>
+struct RecurrenceList {};
+
+// Every recurrence of FastSum.h.
+using AllRecurrences = RecurrenceList<Recurrence::Reciprocal, Recurrence::Divided, Recurrence::SquaredReciprocal,
+                                      Recurrence::SquaredDivided, Recurrence::Quotient, Recurrence::SquaredQuotient>;
+
+template <class Ops, bool kPaired, Recurrence... kAll>
+[[gnu::always_inline]] FASTSUM_TARGET inline void forRecurrence(RecurrenceList<kAll...>, Chains& chains, int count,
+                                                                BlockSteps* steps, BlockSummary* summaries,
+                                                                double factor, BlockSteps* steps2,
+                                                                BlockSummary* summaries2, const Limits& limits) {
     // Contract: limits that can prove a step: below 1/2 (else w need not be
-    // the integer nearest W) and comparable by their top halves.
+    // the integer nearest W) and comparable by their top halves; the second
+    // scale a power of two.
     NL_ASSERT(IsBlockLimit(limits.fraction) && IsBlockLimit(limits.residual) && limits.fraction <= 0.5 &&
               (!kPaired || (factor > 0 && std::bit_cast<uint64_t>(factor) << 12 == 0)));
     NL_ASSERT(count >= 1 && count <= kBatchBlocks);
-    switch (chains.recurrence) {
-        case Recurrence::Reciprocal:
-            return Run<Recurrence::Reciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2,
-                                                             summaries2, limits);
-        case Recurrence::Divided:
-            return Run<Recurrence::Divided, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                          limits);
-        case Recurrence::SquaredDivided:
-            return Run<Recurrence::SquaredDivided, kPaired>::run(chains, count, steps, summaries, factor, steps2,
-                                                                 summaries2, limits);
-        case Recurrence::Quotient:
-            return Run<Recurrence::Quotient, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                           limits);
-        case Recurrence::SquaredQuotient:
-            return Run<Recurrence::SquaredQuotient, kPaired>::run(chains, count, steps, summaries, factor, steps2,
-                                                                  summaries2, limits);
-        case Recurrence::SquaredReciprocal:
-            break;
-    }
-    return Run<Recurrence::SquaredReciprocal, kPaired>::run(chains, count, steps, summaries, factor, steps2, summaries2,
-                                                            limits);
+    const bool known = ((chains.recurrence == kAll &&
+                         (RunOver<Ops>::template Run<kAll, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                                          summaries2, limits),
+                          true)) ||
+                        ...);
+    NL_ASSERT(known);
 }
 
 }  // namespace
 }  // namespace fastsum::kernels
 
 // The entry points of a kernel over Ops (declared by FASTSUM_DECLARE_KERNEL).
-#define FASTSUM_DEFINE_KERNEL(name, Ops)                                                                             \
-    FASTSUM_TARGET void name##Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,          \
-                                     const Limits& limits) {                                                         \
-        forRecurrence<RunOver<Ops>::Run, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);     \
-    }                                                                                                                \
-    FASTSUM_TARGET void name##PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,    \
-                                           double factor, BlockSteps* steps2, BlockSummary* summaries2,              \
-                                           const Limits& limits) {                                                   \
-        forRecurrence<RunOver<Ops>::Run, true>(chains, count, steps, summaries, factor, steps2, summaries2, limits); \
+#define FASTSUM_DEFINE_KERNEL(name, Ops)                                                                        \
+    FASTSUM_TARGET void name##Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,     \
+                                     const Limits& limits) {                                                    \
+        forRecurrence<Ops, false>(AllRecurrences{}, chains, count, steps, summaries, 1.0, nullptr, nullptr,     \
+                                  limits);                                                                      \
+    }                                                                                                           \
+    FASTSUM_TARGET void name##PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, \
+                                           double factor, BlockSteps* steps2, BlockSummary* summaries2,         \
+                                           const Limits& limits) {                                              \
+        forRecurrence<Ops, true>(AllRecurrences{}, chains, count, steps, summaries, factor, steps2, summaries2,  \
+                                 limits);                                                                       \
     }
