@@ -19,7 +19,7 @@ struct Avx2Base {
     static constexpr bool kRoundsUnrolled = false;
     // Sixteen registers cannot hold the four chains and both scales' sums
     // at once: a paired round takes one register of slots at a time.
-    static constexpr bool kPairedOneRegister = true;
+    static constexpr int kPairedUnroll = 1;
     using V = __m256d;
     using Bits = __m256i;
     using Max = __m256i;  // the largest top halves of |v| so far (u32 elements)

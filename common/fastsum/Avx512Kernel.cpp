@@ -22,7 +22,7 @@ constexpr int kMaxMagnitude = 0b1011;
 struct Avx512Base {
     static constexpr int kWidth = 8;
     static constexpr bool kRoundsUnrolled = true;
-    static constexpr bool kPairedOneRegister = false;
+    static constexpr int kPairedUnroll = 16;
     using V = __m512d;
     using Bits = __m512i;
     using Max = __m512d;

@@ -27,9 +27,11 @@
 //   zeroMax, track, allBelow          the largest |v| against a limit
 //   laneTotals              the summary's four lanes from the sums
 //   residualLimitProves(l)  whether |e| < l proves e exact (see PROOFS.md)
-//   kRoundsUnrolled, kPairedOneRegister  how the loops unroll: a paired
-//                           round one register at a time where the
-//                           registers cannot hold all chains and sums
+//   kRoundsUnrolled, kPairedUnroll  how the loops unroll: the rounds of a
+//                           block, and the registers of a paired round (1:
+//                           one at a time, where the registers cannot hold
+//                           all chains and both scales' sums; 0: as the
+//                           compiler chooses; 16: all)
 // and defines FASTSUM_TARGET (its target attribute, if any) before it
 // includes this header. ScalarOps and Fused below are the shared parts:
 // one term at a time on double, and the residual and refinement by fused
@@ -195,8 +197,13 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
                                                           BlockSteps& out, BlockSteps* out2, Running<Ops>& running,
                                                           Running<Ops>& running2, typename Ops::Max& residualMax) {
     constexpr int W = Ops::kWidth;
-    if constexpr (kPaired && Ops::kPairedOneRegister) {
+    if constexpr (kPaired && Ops::kPairedUnroll == 1) {
 #pragma GCC unroll 1
+        for (int c = 0; c < kSlots / W; ++c) {
+            slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
+                                                    residualMax);
+        }
+    } else if constexpr (kPaired && Ops::kPairedUnroll == 0) {
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
                                                     residualMax);
@@ -264,7 +271,7 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
 struct ScalarOps {
     static constexpr int kWidth = 1;
     static constexpr bool kRoundsUnrolled = false;
-    static constexpr bool kPairedOneRegister = false;
+    static constexpr int kPairedUnroll = 16;
     using V = double;
     using Bits = uint64_t;
     using Max = uint64_t;  // the largest bits of |v| so far

@@ -104,7 +104,7 @@ using ScalarDekkerOps = Split<DekkerScalarBase>;
 struct Simd128Base {
     static constexpr int kWidth = 2;
     static constexpr bool kRoundsUnrolled = false;
-    static constexpr bool kPairedOneRegister = false;
+    static constexpr int kPairedUnroll = 0;
     using V = v128_t;
     using Mask = v128_t;
     using Bits = v128_t;
