@@ -16,6 +16,7 @@ namespace {
 
 struct Avx2Base {
     static constexpr int kWidth = 4;
+    static constexpr bool kSummaryAfterRounds = false;
     static constexpr bool kRoundsUnrolled = false;
     // Sixteen registers cannot hold the four chains and both scales' sums
     // at once: a paired round takes one register of slots at a time.

@@ -21,6 +21,7 @@ constexpr int kMaxMagnitude = 0b1011;
 
 struct Avx512Base {
     static constexpr int kWidth = 8;
+    static constexpr bool kSummaryAfterRounds = false;
     static constexpr bool kRoundsUnrolled = true;
     static constexpr int kPairedUnroll = 16;
     using V = __m512d;

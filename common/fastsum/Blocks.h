@@ -27,6 +27,10 @@
 //   zeroMax, track, allBelow          the largest |v| against a limit
 //   laneTotals              the summary's four lanes from the sums
 //   residualLimitProves(l)  whether |e| < l proves e exact (see PROOFS.md)
+//   kSummaryAfterRounds     whether the sums and maxima are formed after the
+//                           rounds from the stored steps, so that the
+//                           compiler may vectorize the slots' loop (the
+//                           portable kernel)
 //   kRoundsUnrolled, kPairedUnroll  how the loops unroll: the rounds of a
 //                           block, and the registers of a paired round (1:
 //                           one at a time, where the registers cannot hold
@@ -146,10 +150,12 @@ template <class Ops, Recurrence kRecurrence>
     const auto g = refines(kRecurrence) ? Ops::fraction(Y, e, c, w) : Ops::sub(Y, w);
     Ops::storeBits(out.roundedBits + at, rounded);
     Ops::store(out.fraction + at, g);
-    constexpr int W = Ops::kWidth;
-    auto& total = running.totals[W >= kLanes ? 0 : (at % kLanes) / W];
-    total = Ops::addBits(total, rounded);
-    running.fractionMax = Ops::track(running.fractionMax, g);
+    if constexpr (!Ops::kSummaryAfterRounds) {
+        constexpr int W = Ops::kWidth;
+        auto& total = running.totals[W >= kLanes ? 0 : (at % kLanes) / W];
+        total = Ops::addBits(total, rounded);
+        running.fractionMax = Ops::track(running.fractionMax, g);
+    }
 }
 
 // Bit k set for each term k whose |g| is not below the limit (or is a NaN):
@@ -171,15 +177,36 @@ template <class Ops>
     summary.residualsExact = residualsExact;
 }
 
+// The summary from the stored steps, over whole rows (for the kernels that
+// leave the vectorization of the slots to the compiler: kSummaryAfterRounds).
+FASTSUM_TARGET inline void summarizeStored(const BlockSteps& out, double fractionLimit, bool residualsExact,
+                                           BlockSummary& summary) {
+    uint64_t total[kLanes] = {};
+    for (int t = 0; t < kBlockTerms; t += kLanes) {
+        for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[t + j];
+    }
+    uint64_t fractionsOver = 0;  // a NaN counts
+    for (int t = 0; t < kBlockTerms; ++t) fractionsOver += !(std::fabs(out.fraction[t]) < fractionLimit);
+    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
+    summary.uncertain = fractionsOver == 0 ? 0 : uncertainSteps(out, fractionLimit);
+    summary.residualsExact = residualsExact;
+}
+
 // The register c of round r, at one scale or (with kPaired) at both.
 template <class Ops, Recurrence kRecurrence, bool kPaired>
 [[gnu::always_inline]] FASTSUM_TARGET inline void slotRegister(const Constants<Ops>& k, typename Ops::V& x,
                                                                typename Ops::V& y, int at, BlockSteps& out,
                                                                BlockSteps* out2, Running<Ops>& running,
-                                                               Running<Ops>& running2, typename Ops::Max& residualMax) {
+                                                               Running<Ops>& running2, typename Ops::Max& residualMax,
+                                                               double* residuals) {
     using O = Ops;
     const Term<Ops> t = termOf<Ops, kRecurrence>(k, x, y);
-    if constexpr (hasResidual(kRecurrence)) residualMax = O::track(residualMax, t.e);
+    if constexpr (!hasResidual(kRecurrence)) {
+    } else if constexpr (O::kSummaryAfterRounds) {
+        O::store(residuals + at, t.e);
+    } else {
+        residualMax = O::track(residualMax, t.e);
+    }
     storeSteps<Ops, kRecurrence>(k, out, at, t.Y, t.e, t.c, O::add(t.refined, k.round), running);
     if constexpr (kPaired) {
         // factor * refined + 1.5 * 2^52 in one rounding, as refined would be
@@ -195,24 +222,27 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
                                                           typename Ops::V (&x)[kSlots / Ops::kWidth],
                                                           typename Ops::V (&y)[kSlots / Ops::kWidth], int r,
                                                           BlockSteps& out, BlockSteps* out2, Running<Ops>& running,
-                                                          Running<Ops>& running2, typename Ops::Max& residualMax) {
+                                                          Running<Ops>& running2, typename Ops::Max& residualMax,
+                                                          double* residuals) {
     constexpr int W = Ops::kWidth;
     if constexpr (kPaired && Ops::kPairedUnroll == 1) {
 #pragma GCC unroll 1
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
-                                                    residualMax);
+                                                    residualMax, residuals);
         }
-    } else if constexpr (kPaired && Ops::kPairedUnroll == 0) {
+    } else if constexpr (Ops::kSummaryAfterRounds || (kPaired && Ops::kPairedUnroll == 0)) {
+        // No register's terms depend on another's, nor do their stores.
+#pragma GCC ivdep
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
-                                                    residualMax);
+                                                    residualMax, residuals);
         }
     } else {
 #pragma GCC unroll 16
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
-                                                    residualMax);
+                                                    residualMax, residuals);
         }
     }
 }
@@ -245,20 +275,33 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
         running2 = running;
         typename O::Max residualMax = O::zeroMax();
         BlockSteps* out2 = kPaired ? &steps2[b] : nullptr;
+        alignas(64) double residuals[O::kSummaryAfterRounds ? kBlockTerms : 1];
         if constexpr (O::kRoundsUnrolled) {
 #pragma GCC unroll 4
             for (int r = 0; r < kRounds; ++r) {
-                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax);
+                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax,
+                                                 residuals);
             }
         } else {
 #pragma GCC unroll 1
             for (int r = 0; r < kRounds; ++r) {
-                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax);
+                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax,
+                                                 residuals);
             }
         }
-        const bool residualsExact = residualLimitProves && O::allBelow(residualMax, limits.residual);
-        summarize<O>(steps[b], running, limits.fraction, residualsExact, summaries[b]);
-        if constexpr (kPaired) summarize<O>(steps2[b], running2, limits.fraction, residualsExact, summaries2[b]);
+        if constexpr (O::kSummaryAfterRounds) {
+            uint64_t residualsOver = 0;
+            if constexpr (hasResidual(kRecurrence)) {
+                for (int t = 0; t < kBlockTerms; ++t) residualsOver += !(std::fabs(residuals[t]) < limits.residual);
+            }
+            const bool residualsExact = residualLimitProves && residualsOver == 0;
+            summarizeStored(steps[b], limits.fraction, residualsExact, summaries[b]);
+            if constexpr (kPaired) summarizeStored(steps2[b], limits.fraction, residualsExact, summaries2[b]);
+        } else {
+            const bool residualsExact = residualLimitProves && O::allBelow(residualMax, limits.residual);
+            summarize<O>(steps[b], running, limits.fraction, residualsExact, summaries[b]);
+            if constexpr (kPaired) summarize<O>(steps2[b], running2, limits.fraction, residualsExact, summaries2[b]);
+        }
     }
     for (int c = 0; c < kRegisters; ++c) {
         O::store(chains.x + W * c, x[c]);
@@ -272,6 +315,7 @@ struct ScalarOps {
     static constexpr int kWidth = 1;
     static constexpr bool kRoundsUnrolled = false;
     static constexpr int kPairedUnroll = 16;
+    static constexpr bool kSummaryAfterRounds = false;
     using V = double;
     using Bits = uint64_t;
     using Max = uint64_t;  // the largest bits of |v| so far

@@ -103,6 +103,7 @@ using ScalarDekkerOps = Split<DekkerScalarBase>;
 // Two terms at a time: f64x2, i64x2 and v128 operations.
 struct Simd128Base {
     static constexpr int kWidth = 2;
+    static constexpr bool kSummaryAfterRounds = false;
     static constexpr bool kRoundsUnrolled = false;
     static constexpr int kPairedUnroll = 0;
     using V = v128_t;

@@ -11,8 +11,13 @@
 namespace fastsum::kernels {
 
 namespace {
-using PortableOps = Fused<ScalarOps>;
-}
+// One term at a time in the source, the slots' loop left to the compiler's
+// vectorizer, the summaries formed after the rounds.
+struct PortableBase : ScalarOps {
+    static constexpr bool kSummaryAfterRounds = true;
+};
+using PortableOps = Fused<PortableBase>;
+}  // namespace
 
 FASTSUM_DEFINE_KERNEL(Portable, PortableOps)
 
