@@ -3,11 +3,12 @@
 // (WebAssembly above all, where std::fma is a library routine): the exact
 // residual of each reciprocal is formed from products of split operands,
 // each of them exact in double (Dekker's method), instead of one fused
-// operation. Two forms of one computation:
-//   ScalarOps    standard C++ on double, one term at a time (every build:
-//                the native builds compile and test it);
-//   Simd128Ops   WebAssembly SIMD128, two terms per f64x2 operation (built
-//                where the compiler targets wasm with -msimd128).
+// operation. Split supplies that residual and refinement to the computation
+// of Blocks.h, over two sets of operations:
+//   ScalarDekkerOps   standard C++ on double, one term at a time (every
+//                     build: the native builds compile and test it);
+//   Simd128DekkerOps  WebAssembly SIMD128, two terms per f64x2 operation
+//                     (built where the compiler targets wasm with -msimd128).
 // Both perform the same IEEE operations in the same order on every term,
 // each rounded to nearest once, so they give the same bits.
 //
