@@ -6,7 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/Contract.h"
 #include "common/Extended.h"
+#include "common/fastsum/Replay.h"
 
 namespace divergo {
 namespace {
@@ -30,17 +32,10 @@ inline double plainSteps(double s, int64_t from, int direction, int64_t count) {
 // The running sum as an integer.
 //
 // A positive double in the binade [2^e, 2^(e+1)) is M * u with M in
-// [2^52, 2^53) and u = 2^(e-52); its bits hold the biased exponent
-// E = e + 1023 and M - 2^52.
-//
-// One addition of a term t: x1 = s + t rounded to 64 bits, x2 = x1 rounded to
-// 53 bits. Let T = t/u, and let w be an integer with |T - w| < 1/2 - 2^-12
-// (a "certain" step). If M + w <= 2^53 - 1, the exact s + t = (M + T)u stays
-// below 2^(e+1); so x1 lies on the grid u/2^11 of the binade, within u/2^12
-// of s + t, that is T1 = (x1 - s)/u is within 1/2 of w, and x2, the point of
-// the grid u nearest x1, is s + w*u: the step is the integer w, whatever the
-// tie rules. The tie of the second rounding, the only place where the sum
-// itself (the parity of M) matters, lies outside the certain steps.
+// [2^52, 2^53) and u = 2^(e-52). Contract: a certain step w
+// (|T - w| < 1/2 - 2^-12, T = t/u) is the integer addition M + w of both
+// roundings while M + w <= 2^53 - 1. Proof: common/fastsum/PROOFS.md,
+// "divergo: the running sum as an integer".
 
 constexpr uint64_t kSignificandBit = uint64_t{1} << 52;
 constexpr uint64_t kHighestSignificand = (uint64_t{1} << 53) - 1;
@@ -58,55 +53,12 @@ inline double powerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint6
 // ---------------------------------------------------------------------------
 // The block steps (common/fastsum).
 //
-// For the term 1/i, W = C/i exactly (real), with C = 1/u = 2^(1075-E). The
-// block forms a double Y close to W and its residual e, then
-//   w = Y + Y*e rounded to an integer (by adding 1.5 * 2^52),
-//   g = Y*e + (Y - w), one fused operation,
-// and counts the step as certain when |g| < 1/2 - 2^-12 - 2^-19, |e| < 2^-34,
-// and the block has 4 <= W < 2^44 for all its terms.
-//
-// Why a certain w is the step (any term, i < 2^31):
-// 1. Y = C*y with y a double; e = RN(1 - i*y) is exact: with y in
-//    [2^F, 2^(F+1)) the true residual is a multiple of 2^(F-52); it is at
-//    most 2^-34 in magnitude (else RN would give |e| >= 2^-34, a double), so
-//    y > 2^-32 for i < 2^31, and the residual is k * 2^(F-52) with
-//    |k| <= 2^50: a double.
-// 2. W = Y/(1 - e) = Y + Y*e + Y*e^2/(1 - e), with |Y e^2| < 2^44 * 2^-68.
-// 3. w is within 1/2 + 2^-8 of W, so Y - w is exact (Y >= 4 and w lie within
-//    a factor 2 of each other), and g = RN(Y*e + (Y - w)), one rounding of at
-//    most 2^-53, is W - w within 2^-23.
-// 4. The term t is 1/i rounded to 64 bits: |T - W| <= W * 2^-64 <= 2^-20.
-// 5. The first rounding moves T to T1 by at most 2^-12.
-// So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-23 + 2^-20 + 2^-12 < 1/2. (The limit
-// is as wide as this allows: a term whose step depends on the parity of M,
-// a tie of the second rounding, lies within 2^-12 of a half, and every term
-// that fails the limit costs a plain step.) The kernel without fused
-// operations (Dekker) forms the same exact e and rounds Y*e before adding
-// it: at most 2^-53 * 2^10 = 2^-43 more in w's distance and in g, well
-// within the 2^-20 - 2^-23 that the sum keeps below 1/2.
-//
-// Where every i of a block is above 2^22, the chains carry Y from one round
-// of 16 terms to the next by one Newton step Y' = Y + Y*(1 - D'*Y) for the
-// next denominator D' = D +- 16/C: Y, made for D, is within a relative 16/i
-// of C/D', so Y' is within (16/i)^2 <= 2^-36 of it, close enough for the next
-// residual to be exact. Below, each Y is one division, C/i correctly
-// rounded, with a residual of at most 2^-53. The residual check makes none
-// of this a premise of correctness: a chain that drifted would only make its
-// steps uncertain. (The first blocks of the left sum, and the last of the
-// right one, have steps of 2^44 and more: they take the plain steps.)
-//
-// Where the kernel has no fused multiply-add (Dekker), a block whose steps
-// are all below 2^32 takes one division per term instead of the chains
-// (Quotient, common/fastsum/FastSum.h): Y = RN(C/i), no residual (e = 0),
-// w = Y rounded to an integer, g = Y - w. The same limits prove its steps:
-// 1. Y <= 2^32 (rounding is monotone), so |Y - W| <= 2^-22, half the ulp
-//    of the doubles in [2^31, 2^32), the largest between Y and W.
-// 2. w is within 1/2 + 2^-22 of W, and Y >= 4: g = Y - w is exact.
-// 3. |T - W| <= W * 2^-64 < 2^-32, and the first rounding moves T to T1 by
-//    at most 2^-12.
-// So |T1 - w| < 1/2 - 2^-12 - 2^-19 + 2^-22 + 2^-32 + 2^-12 < 1/2. A division
-// costs a fraction of the exact residual there; the steps of 2^32 and more
-// (the right sum's first terms) keep the chains.
+// For the term 1/i, W = C/i (real) with C = 2^(1075-E); the block forms Y
+// close to W and its residual e, w = Y + Y*e rounded to an integer and
+// g = Y*e + (Y - w). Contract: i < 2^31, 4 <= W < 2^44 for every term of the
+// block (2^32 for quotients), |e| < 2^-34 and |g| < 1/2 - 2^-12 - 2^-19 make
+// w the step of the doubly rounded addition, for every kernel. Proof:
+// common/fastsum/PROOFS.md, "divergo: the block steps".
 
 constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsAbove = int64_t{1} << 22;  // Newton chains for i > 2^22
@@ -158,27 +110,34 @@ bool patchUncertainSteps(uint64_t& M, int E, int64_t ib, int direction, const fa
     return true;
 }
 
-// A block that reaches the next binade, or whose steps are not usable: term
-// by term, the certain steps as integer additions, every other one as the
-// plain step; once the sum leaves the binade, plain steps to the end of the
-// block.
-double replayBlock(uint64_t M, int E, int64_t ib, int direction, const fastsum::BlockSteps& steps,
-                   const fastsum::BlockSummary& summary, bool stepsUsable) {
-    for (int k = 0; k < kBlockTerms; ++k) {
-        const int64_t i = ib + direction * k;
-        if (stepsUsable && summary.certain(k)) {
-            const uint64_t w = steps.step(k);  // below 2^44
-            if (M + w <= kHighestSignificand) {
-                M += w;
-                continue;
-            }
-        }
-        const double x = addTerm(fromSignificand(M, E), i);
-        if (biasedExponent(x) != E) return plainSteps(x, i + direction, direction, kBlockTerms - 1 - k);
-        M = significand(x);
+// The sum M * u in the binade E for fastsum::ReplayBlock: the block of terms
+// i = ib, ib + direction, ...
+struct HarmonicReplay {
+    using Value = double;
+    int E;
+    int64_t ib;
+    int direction;
+
+    // Contract: w < 2^44 (a certain step of a block in range, PROOFS.md
+    // "divergo: the block steps"), and M + w below 2^53.
+    bool integerStep(uint64_t& M, int, uint64_t w) const {
+        NL_ASSERT(w < (uint64_t{1} << 44));
+        if (M + w > kHighestSignificand) return false;
+        M += w;
+        return true;
     }
-    return fromSignificand(M, E);
-}
+    bool plainStep(uint64_t& M, int k, double& after) const {
+        const int64_t i = ib + direction * k;
+        const double x = addTerm(fromSignificand(M, E), i);
+        if (biasedExponent(x) == E) {
+            M = significand(x);
+            return true;
+        }
+        after = plainSteps(x, i + direction, direction, kBlockTerms - 1 - k);
+        return false;
+    }
+    double value(uint64_t M) const { return fromSignificand(M, E); }
+};
 
 // The smallest i of the block that starts at ib.
 inline int64_t smallestTerm(int64_t ib, int direction) { return direction > 0 ? ib : ib - (kBlockTerms - 1); }
@@ -215,7 +174,8 @@ bool addBlock(uint64_t& M, int E, int64_t ib, int direction, const fastsum::Bloc
         patchUncertainSteps(M, E, ib, direction, steps, summary.uncertain)) {
         return true;
     }
-    s = replayBlock(M, E, ib, direction, steps, summary, stepsUsable);
+    s = fastsum::ReplayBlock(HarmonicReplay{E, ib, direction}, M, steps,
+                             stepsUsable ? fastsum::CertainSteps(summary) : 0);
     if (s > 0 && biasedExponent(s) == E) {
         M = significand(s);
         return true;
@@ -252,6 +212,7 @@ fastsum::Chains chainsFor(int64_t ib, int direction, int E, bool quotients) {
 // `blocks` blocks of 64 terms, i = i0, i0 + direction, ..., added to s.
 double blockSteps(fastsum::BlockFunction block, bool quotients, double s, int64_t i0, int direction,
                   int64_t blocks) {
+    if (blocks <= 0) return s;
     // The chains are made for the scale C = 2^(1075 - E) of the binade with
     // biased exponent E (that of 1 while the sum is 0).
     int E = s > 0 ? biasedExponent(s) : 1023;
@@ -289,7 +250,7 @@ double blockSteps(fastsum::BlockFunction block, bool quotients, double s, int64_
                 M = significand(s);
                 if (biasedExponent(s) != E) {
                     E = biasedExponent(s);
-                    chains = chainsFor(blockStart(b + j + 1), direction, E, quotients);
+                    if (b + j + 1 < blocks) chains = chainsFor(blockStart(b + j + 1), direction, E, quotients);
                     count = j + 1;
                 }
             }
@@ -308,28 +269,10 @@ double blockSteps(fastsum::BlockFunction block, bool quotients, double s, int64_
 // sum takes its steps in the order they are formed, rising; the right sum
 // needs them falling, after all of them.
 //
-// Within one binade a certain step is an integer addition, and integer
-// additions may be made in any order. An uncertain step depends on the sum
-// only through the parity of M: the first rounding puts s + t on the grid
-// u/2^11 of the binade, of which s = M * u is a multiple, so x1 = s + T1 * u
-// with T1 = t/u rounded to a multiple of 2^-11 (the tie rule of that
-// rounding sees only T1's last bit, that of M * 2^11 being 0); the second
-// rounding gives M + round(T1), where a tie, T1 = k + 1/2, goes to whichever
-// of M + k and M + k + 1 is even. So an uncertain step is the same from
-// every M of one parity that stays in the binade: the plain steps from 2^52
-// and from 2^52 + 1 give both.
-//
-// The terms are taken in chunks of 2^16. A chunk is paired where both sums
-// can be foreseen to stay in one binade each throughout it, with a wide
-// margin (the left sum is close to ln i + gamma, the right one to
-// ln(n/i)). For a paired chunk the left sum adds its steps at once, and the
-// chunk keeps the total of the right sum's steps as a function of the parity
-// of M at the chunk's top, T(0) and T(1), composed block by block. The right
-// sum then passes the chunks from the top: a paired chunk adds T(parity of M)
-// where the sum is in the foreseen binade and stays in it (the steps are
-// never negative, so M + T <= 2^53 - 1 at the end is enough); every other
-// chunk, or one whose steps were not all usable, takes the steps of
-// HarmonicTerms. The foresight is a matter of speed only.
+// Contract: within one binade certain steps commute, and an uncertain step
+// depends on the sum only through the parity of M; a paired chunk keeps the
+// right sum's total from an even and from an odd M. Proof:
+// common/fastsum/PROOFS.md, "divergo: the two sums at once".
 
 constexpr int64_t kChunkTerms = int64_t{1} << 16;
 constexpr int64_t kChunkBlocks = kChunkTerms / kBlockTerms;
@@ -442,6 +385,10 @@ double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction b
     }
     const int E = chunk.leftE;
     uint64_t M = significand(left);
+    // Contract: the plan checked 4 <= W < 2^44 for both sums through the
+    // chunk; the common case below relies on it instead of addBlock's check.
+    NL_ASSERT(stepsInRange(E, first, first + kChunkTerms - 1) &&
+              stepsInRange(chunk.rightE, first, first + kChunkTerms - 1));
     // Quotients where both sums' steps are below 2^32 throughout the chunk.
     const int64_t last = first + kChunkTerms - 1;
     const fastsum::Recurrence recurrence =
@@ -485,6 +432,10 @@ double pairedChunk(fastsum::PairedBlockFunction paired, fastsum::BlockFunction b
 
 double HarmonicTerms(double s, int64_t first, int direction, int64_t count, HarmonicKernel kernel) {
     const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
+    // Contract: every i within 1 .. 2^31 - 1 (the residuals' exactness
+    // needs i < 2^31).
+    NL_ASSERT(count <= 0 || (std::min(first, first + direction * (count - 1)) >= 1 &&
+                             std::max(first, first + direction * (count - 1)) < (int64_t{1} << 31)));
     if (block == nullptr) return plainSteps(s, first, direction, count);
     // Whole blocks, then plain steps for the rest of fewer than 64 terms.
     const int64_t blocks = count / kBlockTerms;

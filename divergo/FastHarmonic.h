@@ -10,7 +10,8 @@
 //
 // - The terms are formed with exact double arithmetic, 64 at a time
 //   (common/fastsum: AVX-512 or AVX2 vectors where the processor has them,
-//   else the portable kernel where it has a fused multiply-add), and while
+//   else the portable kernel where it has a fused multiply-add, else the
+//   Dekker kernel, WebAssembly among them), and while
 //   the sum stays within one binade each doubly rounded addition is an
 //   integer step on its significand; terms whose step is not certain, and
 //   the blocks that cross into the next binade, take the plain step.

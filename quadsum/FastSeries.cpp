@@ -6,6 +6,9 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/Contract.h"
+#include "common/fastsum/Replay.h"
+
 namespace quadsum {
 namespace {
 
@@ -71,17 +74,11 @@ Extended plainSteps(Extended s, int64_t from, int64_t to) {
 // ---------------------------------------------------------------------------
 // The running sum as an integer.
 //
-// From their second term on, the partial sums of series 1 and 2 stay in
-// [1/2, 1) (series 1 between 2/3 and 13/15, series 2 between 3/4 and 31/36).
-// An extended value there is S * 2^-64, where S in [2^63, 2^64) is its 64-bit
-// significand; neighbouring values differ by 1 in S.
-//
-// Adding or subtracting a term t with T = t * 2^64: as long as the exact
-// result stays in [1/2, 1), the rounded result is the integer nearest to
-// S +- T. If w is an integer with |T - w| < 1/2, that nearest integer is
-// S +- w, whatever the tie rule; and if S +- w lies in [2^63 + 1, 2^64 - 1],
-// the exact S +- T lies within 1/2 of it, strictly inside the binade. So a
-// step that is "certain" (such a w is known) is one integer addition.
+// Contract: from their second term on, the partial sums of series 1 and 2
+// stay in [1/2, 1), S * 2^-64 with S in [2^63, 2^64); a certain step w
+// (|T - w| < 1/2) is the integer addition S +- w while that stays in
+// [2^63 + 1, 2^64 - 1]. Proof: common/fastsum/PROOFS.md, "quadsum: the
+// running sum as an integer".
 
 constexpr uint16_t kUpperHalfExponent = 0x3FFE;  // sign 0, exponent of [1/2, 1)
 
@@ -98,100 +95,17 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // ---------------------------------------------------------------------------
 // The block steps (common/fastsum).
 //
-// For a term with denominator d, W = 2^64/d exactly (real). The block forms
-// a double Y close to W, then w, Y rounded to an integer (by adding
-// 1.5 * 2^52), and a fraction g close to W - w, and counts the step as
-// certain when |g| < 1/2 - 2^-20 and the residual below is small.
-//
-// Why a certain w is the step, series 1 (the chain blocks: terms with
-// d = 2n+1 > 2^23, so 4 < W < 2^41). Y is refined: w = Y + Y*e rounded,
-// g = Y*e + (Y - w) in one fused operation, with |e| < 2^-34:
-// 1. Y = 2^64 y with y a double; e = RN(1 - d*y) is exact: with y in
-//    [2^E, 2^(E+1)), the true residual is a multiple of 2^(E-52) (d is an
-//    integer); |1 - d*y| <= 2^-34 (else RN would give |e| >= 2^-34, as 2^-34
-//    is a double), so y > 2^-33 for d < 2^32, and the residual is
-//    k * 2^(E-52) with |k| <= 2^51: a double.
-// 2. W = Y/(1 - e) = Y + Y*e + Y*e^2/(1 - e), with |Y e^2| < 2^41 * 2^-68.
-// 3. w is within 1/2 + 2^-10 of W, so Y - w is exact (Y >= 4 and w lie within
-//    a factor 2 of each other), and g = RN(Y*e + (Y - w)), one rounding of at
-//    most 2^-53, is W - w within 2^-26.
-// 4. The term t is 1/d rounded to 64 bits: |2^64 t - W| <= 2^64 * half an
-//    ulp of t <= 2^-24 for d > 2^23.
-// So |T - w| < 1/2 - 2^-20 + 2^-26 + 2^-24 < 1/2.
-//
-// Series 2 (the chain blocks: d = n^2 with n >= 2^20, so W <= 2^24). The
-// chain holds y close to V = 2^32/n at x = n/2^32, with |e| < 2^-30:
-// 1. e = RN(1 - x*y) is the residual r of y within 2^-53 |r|, so
-//    |r| < 2^-30 (1 + 2^-52).
-// 2. V = y/(1 - r), so v = RN(y + y*e) is V within a relative
-//    2^-53 + 2^-83 + 2^-60 (the rounding, e against r, r^2).
-// 3. Y = RN(v*v) is W = V^2 within a relative 3.02 * 2^-53, that is within
-//    2^-27.4 of W.
-// 4. w is Y rounded to an integer and g = Y - w, exact: Y <= 2^24 lies on a
-//    grid of 2^-28 or finer.
-// 5. The term t is 1/n^2 rounded to 64 bits: |2^64 t - W| <= W * 2^-64.
-// So |T - w| < 1/2 - 2^-20 + 2^-27.4 + 2^-40 < 1/2.
-//
-// The chains carry y from one round of 16 terms to the next by one Newton
-// step y' = y + y*(1 - D'*y) for the next denominator D' (16 terms on): y,
-// made for D, is within a relative 32/d of 1/D' for series 1 (d grows by 32
-// per round), so y' is within (32/d)^2 <= 2^-36 of it, close enough for the
-// next residual to be exact; for series 2 the chain is on n (n grows by 16
-// per round), and y' is within (16/n)^2 <= 2^-32 of 2^32/n'. The residual
-// checks make none of this a premise of correctness: a chain that drifted
-// would only make its terms uncertain.
-//
-// Before their chains, series 1 (2^14 < d <= 2^23) and series 2
-// (2^16 <= d < 2^40) form each Y = RN(2^64/d) by one division (series 2 of
-// d = n^2 formed exactly, n < 2^20), and count a step as certain when
-// |g| < 1/2 - 2^-10 and |e| < 2^-34; there W = 2^64/d < 2^50:
-// 1. e is exact: y = Y/2^64 = RN(1/d), so |1 - d*y| <= 2^-53; with y in
-//    [2^E, 2^(E+1)) the residual is a multiple of 2^(E-52) (d is an
-//    integer), k * 2^(E-52) with |k| <= 2^(-1-E) <= 2^40 for d < 2^40: a
-//    double.
-// 2. |Y e^2| < 2^50 * 2^-68 = 2^-18.
-// 3. Y + Y*e is rounded to a spacing of at most 2^-2, so w is within
-//    1/2 + 2^-3 + 2^-18 of W; Y >= 2^24 and w lie within a factor 2 of each
-//    other, Y - w is exact, and g (|g| < 1, one rounding of at most 2^-53)
-//    is W - w within 2^-18 + 2^-53.
-// 4. |2^64 t - W| <= 2^64 * half an ulp of t <= 2^-15 for d > 2^14.
-// So |T - w| < 1/2 - 2^-10 + 2^-18 + 2^-53 + 2^-15 < 1/2. Below d = 2^14, W
-// would pass 2^51, beyond the rounding by 1.5 * 2^52.
-//
-// The kernel without fused operations (Dekker, common/fastsum/
-// DekkerKernel.cpp) forms the same exact e, but rounds Y*e before adding it:
-// one more rounding of at most 2^-53 |Y e|, below 2^-46 (series 1's chains,
-// |Y e| < 2^41 * 2^-34) or 2^-56 (the divisions, |Y e| < 2^50 * 2^-53); in
-// series 2's chains v gains a relative 2^-83. Each sum above keeps more than
-// 2^-21 below 1/2, so the same limits prove its steps.
-//
-// Where that kernel runs, the chains' terms take one division each instead
-// (Quotient and SquaredQuotient, common/fastsum/FastSum.h): there a division
-// costs a fraction of the exact residual and its refinement, and the terms
-// are small enough for a correctly rounded quotient to prove them alone.
-// No residual: w = Y rounded to an integer, g = Y - w.
-//
-// Series 1 (d = 2n+1 > 2^23, so 4 < W < 2^41), Y = RN(2^64/d): a step
-// counts as certain when |g| < 1/2, that is where Y is not a half-integer.
-// Then no half-integer h lies between Y and T (inclusive), so w is the
-// integer nearest T, and T is not a tie:
-// 1. Every half-integer h in the range is a double (W < 2^50).
-// 2. h is not between W and Y: rounding is monotone, so W <= h gives
-//    Y <= h, and h <= W gives h <= Y; either way, with h between them,
-//    Y = h.
-// 3. h is not between W and T: the term t is 1/d rounded to 64 bits, so
-//    |T - W| <= 2^-64 W, below a thousandth of half an ulp of W. An
-//    integer 2^m cannot lie between W and h (they would be 1/2 apart), so h
-//    lies in W's binade, within half an ulp of W, and RN(W) = h = Y.
-// 4. g = Y - w is exact: |Y - w| <= 1/2 and Y >= 4.
-// Y is a half-integer for about one term in 2^(j-11) with d >= 2^j: one block
-// in 64 replays at the start of the range, one in 1000 at d = 2^27.
-//
-// Series 2 (d = n^2, n >= 2^20, W <= 2^24): v = RN(2^32/n) is V within a
-// relative 2^-53, and Y = RN(v*v) is W = V^2 within a relative
-// (1 + 2^-53)^3 - 1 < 3.0001 * 2^-53, that is within 2^-27.4 of W, as from
-// the chains; g = Y - w is exact as there. So the chains' limit proves these
-// steps too: |T - w| < 1/2 - 2^-20 + 2^-27.4 + 2^-40 < 1/2.
+// For a term with denominator d, W = 2^64/d (real); the block forms Y
+// close to W, w = Y (+ Y*e) rounded to an integer and g close to W - w.
+// Contract, by form (limits below):
+//   series 1, chains:   d > 2^23 (W < 2^41), |e| < 2^-34, |g| < 1/2 - 2^-20;
+//   series 2, chains:   n >= 2^20 (W <= 2^24), |e| < 2^-30, |g| < 1/2 - 2^-20;
+//   divisions:          2^14 < d < 2^40 (W < 2^50), |e| < 2^-34,
+//                       |g| < 1/2 - 2^-10;
+//   series 1, quotients (Dekker): d > 2^23, |g| < 1/2;
+//   series 2, quotients (Dekker): the chains' limits;
+// and then w is the integer nearest T = 2^64 t, for every kernel. Proof:
+// common/fastsum/PROOFS.md, "quadsum: the block steps".
 
 constexpr int kBlockTerms = fastsum::kBlockTerms;
 constexpr int64_t kChainsFrom1 = int64_t{1} << 22;   // d = 2n+1 > 2^23
@@ -223,27 +137,32 @@ constexpr const fastsum::Limits& limitsFor(Form form) {
     }
 }
 
-// A block with an uncertain step, or near the edge of the binade: term by
-// term, the certain steps as integer additions, every other one as the plain
-// step; once the sum leaves [1/2, 1), plain steps to the end of the block.
+// A series' running sum in [1/2, 1) for fastsum::ReplayBlock: the block of
+// terms nb .. nb + 63.
 template <class Series>
-Extended replayBlock(uint64_t S, int64_t nb, const fastsum::BlockSteps& steps, const fastsum::BlockSummary& summary) {
-    constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
-    constexpr uint64_t kHighest = ~uint64_t{0};
-    for (int i = 0; i < kBlockTerms; ++i) {
-        const int64_t n = nb + i;
-        if (summary.residualsExact && summary.certain(i)) {
-            const uint64_t w = steps.step(i);  // below 2^50
-            if (Series::adds(n) ? S <= kHighest - w : S >= kLowest + w) {
-                S = Series::adds(n) ? S + w : S - w;
-                continue;
-            }
-        }
-        const Extended x = Series::step(fromUpperHalfSignificand(S), n);
-        if (!significandInUpperHalf(x, S)) return plainSteps<Series>(x, n + 1, nb + kBlockTerms);
+struct SeriesReplay {
+    using Value = Extended;
+    int64_t nb;
+
+    // Contract: w < 2^50 (a certain step of the blocks, PROOFS.md "quadsum:
+    // the block steps"), and S +- w inside [2^63 + 1, 2^64 - 1].
+    bool integerStep(uint64_t& S, int i, uint64_t w) const {
+        constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
+        constexpr uint64_t kHighest = ~uint64_t{0};
+        NL_ASSERT(w < (uint64_t{1} << 50));
+        const bool add = Series::adds(nb + i);
+        if (!(add ? S <= kHighest - w : S >= kLowest + w)) return false;
+        S = add ? S + w : S - w;
+        return true;
     }
-    return fromUpperHalfSignificand(S);
-}
+    bool plainStep(uint64_t& S, int i, Extended& after) const {
+        const Extended x = Series::step(fromUpperHalfSignificand(S), nb + i);
+        if (significandInUpperHalf(x, S)) return true;
+        after = plainSteps<Series>(x, nb + i + 1, nb + kBlockTerms);
+        return false;
+    }
+    Extended value(uint64_t S) const { return fromUpperHalfSignificand(S); }
+};
 
 // Terms n0 .. n0 + 64*blocks - 1 added to s; n0 even. Blocks that start
 // below chainsFrom divide.
@@ -288,9 +207,13 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
                 // rounded bits cancels between the pairs.
                 const uint64_t evenMinusOdd = (summary.laneTotals[0] + summary.laneTotals[2]) -
                                               (summary.laneTotals[1] + summary.laneTotals[3]);
+                // Contract: the block's alternating sum of non-increasing
+                // steps is at most its first step, below 2^50 + 1, so S stays
+                // inside the binade from the starts above.
+                NL_ASSERT(std::min(evenMinusOdd, uint64_t{0} - evenMinusOdd) <= (uint64_t{1} << 50) + 1);
                 S = Series::adds(nb) ? S + evenMinusOdd : S - evenMinusOdd;
             } else {
-                s = replayBlock<Series>(S, nb, steps[j], summary);
+                s = fastsum::ReplayBlock(SeriesReplay<Series>{nb}, S, steps[j], fastsum::CertainSteps(summary));
                 inBinade = significandInUpperHalf(s, S);
             }
         }
@@ -322,20 +245,10 @@ Extended seriesTerms(Extended s, int64_t from, int64_t end, int64_t blocksFrom, 
 // change the sum. Returns the sum; `idle` receives the number of that term,
 // or last + 1.
 //
-// Why the stop is exact: the terms t_n = ((1/d)/d)/d never grow with n, since
-// each division of a smaller (or equal) dividend by a larger divisor rounds
-// to a result no larger. If at term n both RN(s + t_n) and RN(s - t_n) equal
-// s, then for every later term, 0 < t_m <= t_n, so s < s + t_m <= s + t_n and
-// rounding, being monotone, gives s <= RN(s + t_m) <= RN(s + t_n) = s; the
-// same holds for s - t_m. The sum stays s term after term, whatever the signs.
-//
-// The test itself costs two additions; it is made only where it can succeed.
-// RN(s + t) = s for t > 0 needs t to be at most half a unit in the last place
-// of s, 2^(E-64) for a normal s in [2^E, 2^(E+1)); t >= 2^F for t in
-// [2^F, 2^(F+1)), so the biased exponent of t must be at most that of s
-// minus 64. Where it is larger, the test would fail, and the term is added at
-// once. (s = 0, or below the normal range, has the biased exponent 0: every
-// t > 0 changes it, and the test is skipped.)
+// Contract: the terms never grow with n, so the first term that leaves the
+// sum unchanged both ways is followed by no change at all; the test is made
+// only where t is at most half an ulp of s. Proof: common/fastsum/PROOFS.md,
+// "quadsum: series 3's stop".
 inline bool mayLeaveUnchanged(Extended s, Extended t) {
     return ext::float80::exponentField(t.signAndExponent()) + 64 <= ext::float80::exponentField(s.signAndExponent());
 }
@@ -371,17 +284,9 @@ Extended series3PlainSum(int64_t from, int64_t last, Extended s, int64_t& idle) 
 //   w = Y rounded to an integer (by adding 1.5 * 2^52), g = Y - w (exact),
 // and the step is certain where |g| < 1/2 - 2^-19.
 //
-// Why a certain w is the step, for d > 2^11 (n >= 1025):
-// 1. X = 2^64/d^3 < 2^31. Y carries five roundings of r (r three times):
-//    |Y - X| <= X * 5.0001 * 2^-53 < 2^-19.6.
-// 2. T carries the three roundings of t_n to 64 bits: |T - X| <= X *
-//    3.0001 * 2^-64 < 2^-31.
-// 3. So |T - w| <= |g| + |Y - T| < 1/2 - 2^-19 + 2^-19.5 < 1/2: w is the
-//    integer nearest T, and T is not a tie.
-// A certain w = 0 means T < 1/2: RN(S + T) = RN(S - T) = S for S inside the
-// binade, the first idle term, which the plain loop would also find (t is
-// below 2^-65, so its test is made). Uncertain terms (|g| near 1/2, about one
-// in 2^18) take the plain step.
+// Contract: d > 2^11, so that X = 2^64/d^3 < 2^31 and Y is within 2^-19.6
+// of X; then |g| < 1/2 - 2^-19 makes w the integer nearest T. Proof:
+// common/fastsum/PROOFS.md, "quadsum: series 3's estimated steps".
 constexpr int64_t kEstimatedFrom3 = 1025;  // d = 2n - 1 > 2^11
 constexpr double kSeries3FractionLimit = 0.5 - 0x1p-19;
 
@@ -397,7 +302,8 @@ Extended series3EstimatedSum(int64_t last, int64_t& idle) {
         const double Y = (r * r) * r * 0x1p64;
         const double w = (Y + fastsum::kRound) - fastsum::kRound;
         if (std::fabs(Y - w) < kSeries3FractionLimit && S >= kLowest) {
-            const auto step = static_cast<uint64_t>(w);  // below 2^31
+            const auto step = static_cast<uint64_t>(w);
+            NL_ASSERT(step < (uint64_t{1} << 31));  // X < 2^31 for d > 2^11
             if (step == 0) {
                 idle = n;
                 return fromUpperHalfSignificand(S);
@@ -428,10 +334,14 @@ Extended series3Sum(int64_t last, int64_t& idle, SeriesKernel kernel) {
 }  // namespace
 
 Extended Series1Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
+    // Contract: d = 2n+1 < 2^32, which the residuals' exactness needs.
+    NL_ASSERT(from >= 0 && end <= (int64_t{1} << 31));
     return seriesTerms<Series1>(s, from, end, kDividedFrom1, kChainsFrom1, kernel);
 }
 
 Extended Series2Terms(Extended s, int64_t from, int64_t end, SeriesKernel kernel) {
+    // Contract: n < 2^31, so that n*n is exact and x = n/2^32 has 31 bits.
+    NL_ASSERT(from >= 1 && end <= (int64_t{1} << 31));
     return seriesTerms<Series2>(s, from, end, kDividedFrom2, kChainsFrom2, kernel);
 }
 

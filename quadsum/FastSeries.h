@@ -14,10 +14,11 @@
 // - Series 1 and 2 form the reciprocals with exact double arithmetic, 64
 //   terms at a time (common/fastsum: AVX-512 or AVX2 vectors where the
 //   processor has them, else the portable kernel where it has a fused
-//   multiply-add), and add them as integer steps on the sum's 64-bit
-//   significand; terms whose step is not certain, and everything outside
-//   the sum's binade, take the plain step. Elsewhere they run the plain
-//   loop.
+//   multiply-add, else the Dekker kernel, WebAssembly among them), and add
+//   them as integer steps on the sum's 64-bit significand; terms whose step
+//   is not certain, and everything outside the sum's binade, take the plain
+//   step. The plain loop runs only where the floating-point environment is
+//   not at its default, or where Plain is asked for.
 
 #include <cstdint>
 

@@ -122,7 +122,7 @@ BlockFunctions blockFunctionsFor(Kernel requested) {
     switch (ResolvedKernel(requested)) {
     case Kernel::Portable:
 #if defined(__x86_64__)
-        if (processor().fma) return {kernels::PortableBlocksFma, kernels::PortablePairedBlocksFma};
+        if (processor().fma) return {kernels::PortableFmaBlocks, kernels::PortableFmaPairedBlocks};
 #endif
         return {kernels::PortableBlocks, kernels::PortablePairedBlocks};
     case Kernel::Dekker:

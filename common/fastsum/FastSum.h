@@ -6,25 +6,28 @@
 // fraction that tells whether that step is certain, 64 terms at a time.
 //
 // What the block computes is the same on every processor; how it is computed
-// is chosen at run time among the kernels built for this processor, one file
-// per instruction set beside this interface:
-//   PortableKernel.cpp  standard C++ with std::fma on double (PortableBlocks.h;
-//                       every processor);
-//   X86FmaKernel.cpp    the same source compiled for x86-64 with FMA;
+// is chosen at run time among the kernels built for this processor. The
+// computation is written once, in Blocks.h, over the operations of an
+// instruction set; each kernel file supplies those operations alone:
+//   PortableKernel.cpp  standard C++ with std::fma on double (every
+//                       processor);
+//   X86FmaKernel.cpp    the same compiled for x86-64 with FMA;
 //   Avx2Kernel.cpp      AVX2 and FMA vectors (x86-64 only);
 //   Avx512Kernel.cpp    AVX-512 vectors (x86-64 only);
 //   DekkerKernel.cpp    no fused multiply-add: exact products of split
 //                       operands, in standard C++ (every processor) and with
 //                       WebAssembly SIMD128 (wasm builds).
 // A kernel for another instruction set is one more file, declared in
-// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt.
+// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt. A new
+// recurrence is its enum value and chains here and its computation in
+// Blocks.h. The proofs: PROOFS.md beside this file.
 //
 // A block, for the denominators d_k (k = 0 .. 63) at a scale C, so that
 // W_k = C/d_k is the step of term k in units of the sum's last place:
 //   Y  a double close to W (from the chains below),
 //   e  = RN(1 - (d/C)*Y), one fused operation (the Dekker kernel forms the
 //        same e from exact products of split operands, and rounds Y*e
-//        before the two sums below: see DekkerKernel.cpp),
+//        before the two sums below: see PROOFS.md),
 //   w  = Y + Y*e rounded to an integer (by adding 1.5 * 2^52; Y alone for
 //        squared reciprocals),
 //   g  = RN(Y*e + (Y - w)), one fused operation
@@ -39,8 +42,10 @@
 // The kernels read and write doubles and 64-bit integers only: the running
 // sums, whatever their format, stay with the callers.
 
-#include "common/BitCast.h"
 #include <cstdint>
+
+#include "common/BitCast.h"
+#include "common/Contract.h"
 
 namespace fastsum {
 
@@ -144,6 +149,10 @@ struct Chains {
 // the scale C, a power of two: x = d * (1/C) and advance = 8*step/C exactly,
 // y = C/d correctly rounded. Denominators below 2^53.
 inline Chains ReciprocalChains(int64_t first, int64_t step, double scale) {
+    // Contract: positive denominators below 2^32 (x of at most 32
+    // significant bits, as the Dekker residual needs; PROOFS.md).
+    NL_ASSERT(first > 0 && first + step * (kSlots - 1) > 0 && first + step * (kSlots - 1) < (int64_t{1} << 32) &&
+              first < (int64_t{1} << 32));
     Chains chains;
     chains.recurrence = Recurrence::Reciprocal;
     for (int s = 0; s < kSlots; ++s) {
@@ -172,6 +181,8 @@ inline Chains QuotientChains(int64_t first, int64_t step, double scale) {
 // Squared-reciprocal chains for d = n^2 with n = first, first + 1, ... at the
 // scale C = 2^64: x = n * 2^-32, y = 2^32/n.
 inline Chains SquaredReciprocalChains(int64_t first) {
+    // Contract: 0 < n < 2^31.
+    NL_ASSERT(first > 0 && first + kSlots <= (int64_t{1} << 31));
     Chains chains;
     chains.recurrence = Recurrence::SquaredReciprocal;
     for (int s = 0; s < kSlots; ++s) {

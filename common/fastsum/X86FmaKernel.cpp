@@ -1,24 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The portable kernel for x86-64 processors with FMA (and the AVX that comes
-// with it): the same standard C++ source as PortableKernel.cpp, compiled for
-// that target through the attribute of the entry point alone (a whole file
-// built with -mfma could leave FMA code in inline functions that other files
-// share). Without FMA, std::fma is a library call, a software emulation on
-// processors that lack the instruction. Built on x86-64 only.
+// The portable kernel for x86-64 processors with FMA: the same operations
+// as PortableKernel.cpp, every function of Blocks.h compiled for that target
+// through its attribute alone (a whole file built with -mfma could leave FMA
+// code in inline functions that other files share). Without FMA, std::fma is
+// a library call, a software emulation on processors that lack the
+// instruction. Built on x86-64 only.
 
-#include "common/fastsum/PortableBlocks.h"
+#define FASTSUM_TARGET __attribute__((target("fma")))
+#include "common/fastsum/Blocks.h"
 
 namespace fastsum::kernels {
 
-[[gnu::target("fma")]] void PortableBlocksFma(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
-                                              const Limits& limits) {
-    forRecurrence<PortableRun, false>(chains, count, steps, summaries, 1.0, nullptr, nullptr, limits);
-}
+namespace {
+// One term at a time in the source, the slots' loop left to the compiler's
+// vectorizer, the summaries formed after the rounds.
+struct PortableBase : ScalarOps {
+    static constexpr bool kSummaryAfterRounds = true;
+};
+using PortableOps = Fused<PortableBase>;
+}  // namespace
 
-[[gnu::target("fma")]] void PortablePairedBlocksFma(Chains& chains, int count, BlockSteps* steps,
-                                                    BlockSummary* summaries, double factor, BlockSteps* steps2,
-                                                    BlockSummary* summaries2, const Limits& limits) {
-    forRecurrence<PortableRun, true>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
-}
+FASTSUM_DEFINE_KERNEL(PortableFma, PortableOps)
 
 }  // namespace fastsum::kernels

@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The block steps of FastSum.h, written once: every recurrence (Newton
+// chains, divisions, quotients, their squared forms) and the block around
+// it, as templates over the operations of one instruction set. Each kernel
+// file supplies only an `Ops` class and includes this header once:
+//
+//   kWidth                  lanes of a register V (a divisor of kSlots)
+//   V, Bits, Max            a register of doubles, of running 64-bit sums,
+//                           of running maxima of magnitudes
+//   Constants, constants()  whatever the kernel's residuals need besides
+//                           the splatted values below (masks, ...)
+//   load, store, splat, zero, add, sub, mul, div    IEEE operations, each
+//                           rounded to nearest once, lane by lane
+//   residual(own, one, x, Y)  RN(1 - x*Y) for x of at most 32 significant
+//                           bits
+//   residualOfSquare(own, one, d, Y)  the same for d of at most 52 bits
+//   correction(Y, e)        what refine and fraction add to Y: e where a
+//                           fused multiply-add forms Y + Y*e at once,
+//                           RN(Y*e) where it does not (Dekker)
+//   refine(Y, e, c)         RN(Y + Y*e)
+//   fraction(Y, e, c, w)    RN(Y*e + (Y - w))
+//   scaled(c, factor)       c at the second scale of a paired block
+//   roundScaled(refined, factor, round)  RN(factor*refined + round)
+//   newton(y, e, x, advance, one)  the chain's next y at the new x, from
+//                           y's residual e at the old one
+//   storeBits, zeroBits, addBits      the rounded bits and their sums
+//   zeroMax, track, allBelow          the largest |v| against a limit
+//   laneTotals              the summary's four lanes from the sums
+//   residualLimitProves(l)  whether |e| < l proves e exact (see PROOFS.md)
+//   kSummaryAfterRounds     whether the sums and maxima are formed after the
+//                           rounds from the stored steps, so that the
+//                           compiler may vectorize the slots' loop (the
+//                           portable kernel)
+//   kRoundsUnrolled, kPairedUnroll  how the loops unroll: the rounds of a
+//                           block, and the registers of a paired round (1:
+//                           one at a time, where the registers cannot hold
+//                           all chains and both scales' sums; 0: as the
+//                           compiler chooses; 16: all)
+// and defines FASTSUM_TARGET (its target attribute, if any) before it
+// includes this header. ScalarOps and Fused below are the shared parts:
+// one term at a time on double, and the residual and refinement by fused
+// multiply-adds. Everything here has internal linkage: each kernel's copy is
+// compiled for that kernel's target alone.
+//
+// A new recurrence is one more branch of termOf and one more entry of
+// AllRecurrences here (with its enum value and chains in FastSum.h, the
+// callers' interface); a new instruction set is one more kernel file
+// (declared in Kernels.h, chosen in Dispatch.cpp).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/BitCast.h"
+#include "common/Contract.h"
+#include "common/fastsum/Kernels.h"
+
+// The target of the including kernel file, on every function here.
+#ifndef FASTSUM_TARGET
+#define FASTSUM_TARGET
+#endif
+
+namespace fastsum::kernels {
+namespace {
+
+// Whether a recurrence refines Y by its residual (w = Y + Y*e rounded,
+// g = Y*e + (Y - w)); the others round Y itself, and g = Y - w is exact.
+constexpr bool refines(Recurrence recurrence) {
+    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::Divided ||
+           recurrence == Recurrence::SquaredDivided;
+}
+
+// Whether a recurrence carries a Newton chain from round to round.
+constexpr bool chained(Recurrence recurrence) {
+    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::SquaredReciprocal;
+}
+
+// Whether a recurrence has a residual at all (e = 0 for the quotients).
+constexpr bool hasResidual(Recurrence recurrence) {
+    return recurrence != Recurrence::Quotient && recurrence != Recurrence::SquaredQuotient;
+}
+
+// The values every register of a block uses.
+template <class Ops>
+struct Constants {
+    typename Ops::V one, round, advance, factor;
+    typename Ops::Constants own;
+};
+
+// One register of terms: Y close to W, its residual e, the correction c
+// (see Ops::correction) and the value to round.
+template <class Ops>
+struct Term {
+    typename Ops::V Y, e, c, refined;
+};
+
+// The term of one register of slots from its chain (recurrences in
+// FastSum.h; each kernel's residual and refinement in PROOFS.md), then the
+// chain one round on.
+template <class Ops, Recurrence kRecurrence>
+[[gnu::always_inline]] FASTSUM_TARGET inline Term<Ops> termOf(const Constants<Ops>& k, typename Ops::V& x,
+                                                              typename Ops::V& y) {
+    using O = Ops;
+    Term<Ops> t;
+    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::Divided) {
+        t.Y = kRecurrence == Recurrence::Divided ? O::div(k.one, x) : y;
+        t.e = O::residual(k.own, k.one, x, t.Y);
+    } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
+        const auto d = O::mul(x, x);  // exact: n < 2^26
+        t.Y = O::div(k.one, d);
+        t.e = O::residualOfSquare(k.own, k.one, d, t.Y);
+    } else if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
+        t.e = O::residual(k.own, k.one, x, y);
+        const auto v = O::refine(y, t.e, O::correction(y, t.e));
+        t.Y = O::mul(v, v);
+    } else if constexpr (kRecurrence == Recurrence::Quotient) {
+        t.Y = O::div(k.one, x);
+    } else {
+        static_assert(kRecurrence == Recurrence::SquaredQuotient);
+        const auto v = O::div(k.one, x);
+        t.Y = O::mul(v, v);
+    }
+    if constexpr (refines(kRecurrence)) {
+        t.c = O::correction(t.Y, t.e);
+        t.refined = O::refine(t.Y, t.e, t.c);
+    } else {
+        if constexpr (!hasResidual(kRecurrence)) t.e = O::zero();
+        t.c = t.e;  // not used: g = Y - w
+        t.refined = t.Y;
+    }
+    x = O::add(x, k.advance);
+    if constexpr (chained(kRecurrence)) y = O::newton(y, t.e, x, k.advance, k.one);
+    return t;
+}
+
+// The running sums of one scale of a block.
+template <class Ops>
+struct Running {
+    static constexpr int kTotals = Ops::kWidth >= kLanes ? 1 : kLanes / Ops::kWidth;
+    typename Ops::Bits totals[kTotals];
+    typename Ops::Max fractionMax;
+};
+
+// The steps of one register at one scale, with the running sums.
+template <class Ops, Recurrence kRecurrence>
+[[gnu::always_inline]] FASTSUM_TARGET inline void storeSteps(const Constants<Ops>& k, BlockSteps& out, int at,
+                                                             typename Ops::V Y, typename Ops::V e, typename Ops::V c,
+                                                             typename Ops::V rounded, Running<Ops>& running) {
+    const auto w = Ops::sub(rounded, k.round);
+    const auto g = refines(kRecurrence) ? Ops::fraction(Y, e, c, w) : Ops::sub(Y, w);
+    Ops::storeBits(out.roundedBits + at, rounded);
+    Ops::store(out.fraction + at, g);
+    if constexpr (!Ops::kSummaryAfterRounds) {
+        constexpr int W = Ops::kWidth;
+        auto& total = running.totals[W >= kLanes ? 0 : (at % kLanes) / W];
+        total = Ops::addBits(total, rounded);
+        running.fractionMax = Ops::track(running.fractionMax, g);
+    }
+}
+
+// Bit k set for each term k whose |g| is not below the limit (or is a NaN):
+// for the few blocks that have such terms.
+FASTSUM_TARGET inline uint64_t uncertainSteps(const BlockSteps& steps, double fractionLimit) {
+    uint64_t mask = 0;
+    for (int t = 0; t < kBlockTerms; ++t) {
+        mask |= static_cast<uint64_t>(!(std::fabs(steps.fraction[t]) < fractionLimit)) << t;
+    }
+    return mask;
+}
+
+template <class Ops>
+[[gnu::always_inline]] FASTSUM_TARGET inline void summarize(const BlockSteps& out, const Running<Ops>& running,
+                                                            double fractionLimit, bool residualsExact,
+                                                            BlockSummary& summary) {
+    Ops::laneTotals(running.totals, summary.laneTotals);
+    summary.uncertain = Ops::allBelow(running.fractionMax, fractionLimit) ? 0 : uncertainSteps(out, fractionLimit);
+    summary.residualsExact = residualsExact;
+}
+
+// The summary from the stored steps, over whole rows (for the kernels that
+// leave the vectorization of the slots to the compiler: kSummaryAfterRounds).
+FASTSUM_TARGET inline void summarizeStored(const BlockSteps& out, double fractionLimit, bool residualsExact,
+                                           BlockSummary& summary) {
+    uint64_t total[kLanes] = {};
+    for (int t = 0; t < kBlockTerms; t += kLanes) {
+        for (int j = 0; j < kLanes; ++j) total[j] += out.roundedBits[t + j];
+    }
+    uint64_t fractionsOver = 0;  // a NaN counts
+    for (int t = 0; t < kBlockTerms; ++t) fractionsOver += !(std::fabs(out.fraction[t]) < fractionLimit);
+    for (int j = 0; j < kLanes; ++j) summary.laneTotals[j] = total[j];
+    summary.uncertain = fractionsOver == 0 ? 0 : uncertainSteps(out, fractionLimit);
+    summary.residualsExact = residualsExact;
+}
+
+// The register c of round r, at one scale or (with kPaired) at both.
+template <class Ops, Recurrence kRecurrence, bool kPaired>
+[[gnu::always_inline]] FASTSUM_TARGET inline void slotRegister(const Constants<Ops>& k, typename Ops::V& x,
+                                                               typename Ops::V& y, int at, BlockSteps& out,
+                                                               BlockSteps* out2, Running<Ops>& running,
+                                                               Running<Ops>& running2, typename Ops::Max& residualMax,
+                                                               double* residuals) {
+    using O = Ops;
+    const Term<Ops> t = termOf<Ops, kRecurrence>(k, x, y);
+    if constexpr (!hasResidual(kRecurrence)) {
+    } else if constexpr (O::kSummaryAfterRounds) {
+        O::store(residuals + at, t.e);
+    } else {
+        residualMax = O::track(residualMax, t.e);
+    }
+    storeSteps<Ops, kRecurrence>(k, out, at, t.Y, t.e, t.c, O::add(t.refined, k.round), running);
+    if constexpr (kPaired) {
+        // factor * refined + 1.5 * 2^52 in one rounding, as refined would be
+        // at the second scale (exactly factor times this one) plus 1.5 * 2^52.
+        storeSteps<Ops, kRecurrence>(k, *out2, at, O::mul(t.Y, k.factor), t.e, O::scaled(t.c, k.factor),
+                                     O::roundScaled(t.refined, k.factor, k.round), running2);
+    }
+}
+
+// Round r of a block: every register of slots.
+template <class Ops, Recurrence kRecurrence, bool kPaired>
+[[gnu::always_inline]] FASTSUM_TARGET inline void roundOf(const Constants<Ops>& k,
+                                                          typename Ops::V (&x)[kSlots / Ops::kWidth],
+                                                          typename Ops::V (&y)[kSlots / Ops::kWidth], int r,
+                                                          BlockSteps& out, BlockSteps* out2, Running<Ops>& running,
+                                                          Running<Ops>& running2, typename Ops::Max& residualMax,
+                                                          double* residuals) {
+    constexpr int W = Ops::kWidth;
+    if constexpr (kPaired && Ops::kPairedUnroll == 1) {
+#pragma GCC unroll 1
+        for (int c = 0; c < kSlots / W; ++c) {
+            slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
+                                                    residualMax, residuals);
+        }
+    } else if constexpr (Ops::kSummaryAfterRounds || (kPaired && Ops::kPairedUnroll == 0)) {
+        // No register's terms depend on another's, nor do their stores.
+#pragma GCC ivdep
+        for (int c = 0; c < kSlots / W; ++c) {
+            slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
+                                                    residualMax, residuals);
+        }
+    } else {
+#pragma GCC unroll 16
+        for (int c = 0; c < kSlots / W; ++c) {
+            slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
+                                                    residualMax, residuals);
+        }
+    }
+}
+
+// `count` blocks of the chains' terms; with kPaired, the same terms also at
+// factor times the scale into steps2 and summaries2 (see
+// PairedBlockFunction).
+template <class Ops, Recurrence kRecurrence, bool kPaired>
+[[gnu::always_inline]] FASTSUM_TARGET inline void blocks(Chains& chains, int count, BlockSteps* steps,
+                                                         BlockSummary* summaries, double factor, BlockSteps* steps2,
+                                                         BlockSummary* summaries2, const Limits& limits) {
+    using O = Ops;
+    using V = typename O::V;
+    constexpr int W = O::kWidth;
+    constexpr int kRegisters = kSlots / W;
+    static_assert(kRegisters * W == kSlots && (W % kLanes == 0 || kLanes % W == 0));
+    const Constants<O> k = {O::splat(1.0), O::splat(kRound), O::splat(chains.advance), O::splat(factor),
+                            O::constants()};
+    const bool residualLimitProves = O::residualLimitProves(limits.residual);
+    V x[kRegisters], y[kRegisters];
+    for (int c = 0; c < kRegisters; ++c) {
+        x[c] = O::load(chains.x + W * c);
+        y[c] = O::load(chains.y + W * c);
+    }
+#pragma GCC unroll 1
+    for (int b = 0; b < count; ++b) {
+        Running<O> running, running2;
+        for (auto& total : running.totals) total = O::zeroBits();
+        running.fractionMax = O::zeroMax();
+        running2 = running;
+        typename O::Max residualMax = O::zeroMax();
+        BlockSteps* out2 = kPaired ? &steps2[b] : nullptr;
+        alignas(64) double residuals[O::kSummaryAfterRounds ? kBlockTerms : 1];
+        if constexpr (O::kRoundsUnrolled) {
+#pragma GCC unroll 4
+            for (int r = 0; r < kRounds; ++r) {
+                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax,
+                                                 residuals);
+            }
+        } else {
+#pragma GCC unroll 1
+            for (int r = 0; r < kRounds; ++r) {
+                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax,
+                                                 residuals);
+            }
+        }
+        if constexpr (O::kSummaryAfterRounds) {
+            uint64_t residualsOver = 0;
+            if constexpr (hasResidual(kRecurrence)) {
+                for (int t = 0; t < kBlockTerms; ++t) residualsOver += !(std::fabs(residuals[t]) < limits.residual);
+            }
+            const bool residualsExact = residualLimitProves && residualsOver == 0;
+            summarizeStored(steps[b], limits.fraction, residualsExact, summaries[b]);
+            if constexpr (kPaired) summarizeStored(steps2[b], limits.fraction, residualsExact, summaries2[b]);
+        } else {
+            const bool residualsExact = residualLimitProves && O::allBelow(residualMax, limits.residual);
+            summarize<O>(steps[b], running, limits.fraction, residualsExact, summaries[b]);
+            if constexpr (kPaired) summarize<O>(steps2[b], running2, limits.fraction, residualsExact, summaries2[b]);
+        }
+    }
+    for (int c = 0; c < kRegisters; ++c) {
+        O::store(chains.x + W * c, x[c]);
+        O::store(chains.y + W * c, y[c]);
+    }
+}
+
+// One term at a time on double: the shared part of the portable kernel and
+// the scalar Dekker kernel.
+struct ScalarOps {
+    static constexpr int kWidth = 1;
+    static constexpr bool kRoundsUnrolled = false;
+    static constexpr int kPairedUnroll = 16;
+    static constexpr bool kSummaryAfterRounds = false;
+    using V = double;
+    using Bits = uint64_t;
+    using Max = uint64_t;  // the largest bits of |v| so far
+
+    FASTSUM_TARGET static V load(const double* p) { return *p; }
+    FASTSUM_TARGET static void store(double* p, V v) { *p = v; }
+    FASTSUM_TARGET static V splat(double v) { return v; }
+    FASTSUM_TARGET static V zero() { return 0.0; }
+    FASTSUM_TARGET static V add(V a, V b) { return a + b; }
+    FASTSUM_TARGET static V sub(V a, V b) { return a - b; }
+    FASTSUM_TARGET static V mul(V a, V b) { return a * b; }
+    FASTSUM_TARGET static V div(V a, V b) { return a / b; }
+    FASTSUM_TARGET static V fma(V a, V b, V c) { return std::fma(a, b, c); }
+    FASTSUM_TARGET static V fnma(V a, V b, V c) { return std::fma(-a, b, c); }
+    FASTSUM_TARGET static void storeBits(uint64_t* p, V v) { *p = std::bit_cast<uint64_t>(v); }
+    FASTSUM_TARGET static Bits zeroBits() { return 0; }
+    FASTSUM_TARGET static Bits addBits(Bits total, V v) { return total + std::bit_cast<uint64_t>(v); }
+    // The bits of a double without its sign order as its magnitude does,
+    // a NaN's above all others.
+    FASTSUM_TARGET static Max zeroMax() { return 0; }
+    FASTSUM_TARGET static Max track(Max max, V v) {
+        return std::max(max, std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63));
+    }
+    // Every |v| tracked below the limit (none a NaN).
+    FASTSUM_TARGET static bool allBelow(Max max, double limit) { return max < std::bit_cast<uint64_t>(limit); }
+    // Lane j of the summary from the totals of the terms k with k % 4 == j.
+    FASTSUM_TARGET static void laneTotals(const Bits (&totals)[kLanes], uint64_t (&lanes)[kLanes]) {
+        for (int j = 0; j < kLanes; ++j) lanes[j] = totals[j];
+    }
+};
+
+// The residual and the refinement by fused multiply-adds, over the
+// operations of Base (fma(a, b, c) = RN(a*b + c), fnma(a, b, c) =
+// RN(c - a*b)): e = RN(1 - x*Y) in one operation, exact where the callers
+// prove it (PROOFS.md, "quadsum: the block steps" and "divergo: the block
+// steps", step 1); refined = RN(Y + Y*e) and
+// g = RN(Y*e + (Y - w)) in one operation each; the chain's Newton step
+// y' = RN(y + y*RN(1 - x'*y)).
+template <class Base>
+struct Fused : Base {
+    using V = typename Base::V;
+    struct Constants {};
+    FASTSUM_TARGET static Constants constants() { return {}; }
+    FASTSUM_TARGET static V residual(Constants, V one, V x, V Y) { return Base::fnma(x, Y, one); }
+    FASTSUM_TARGET static V residualOfSquare(Constants, V one, V d, V Y) { return Base::fnma(d, Y, one); }
+    FASTSUM_TARGET static V correction(V, V e) { return e; }
+    FASTSUM_TARGET static V refine(V Y, V e, V) { return Base::fma(Y, e, Y); }
+    FASTSUM_TARGET static V fraction(V Y, V e, V, V w) { return Base::fma(Y, e, Base::sub(Y, w)); }
+    FASTSUM_TARGET static V scaled(V c, V) { return c; }
+    FASTSUM_TARGET static V roundScaled(V refined, V factor, V round) { return Base::fma(refined, factor, round); }
+    FASTSUM_TARGET static V newton(V y, V, V x, V, V one) { return Base::fma(y, Base::fnma(x, y, one), y); }
+    FASTSUM_TARGET static bool residualLimitProves(double) { return true; }
+};
+
+// The block steps of one recurrence over Ops, for forRecurrence.
+template <class Ops>
+struct RunOver {
+    template <Recurrence kRecurrence, bool kPaired>
+    struct Run {
+        FASTSUM_TARGET static void run(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,
+                                       double factor, BlockSteps* steps2, BlockSummary* summaries2,
+                                       const Limits& limits) {
+            blocks<Ops, kRecurrence, kPaired>(chains, count, steps, summaries, factor, steps2, summaries2, limits);
+        }
+    };
+};
+
+// The body of every kernel's entry points: the block steps of the chains'
+// recurrence (see BlockFunction and PairedBlockFunction), inlined into the
+// entry points, which carry the kernel's target.
+template <Recurrence... kAll>
+struct RecurrenceList {};
+
+// Every recurrence of FastSum.h.
+using AllRecurrences = RecurrenceList<Recurrence::Reciprocal, Recurrence::Divided, Recurrence::SquaredReciprocal,
+                                      Recurrence::SquaredDivided, Recurrence::Quotient, Recurrence::SquaredQuotient>;
+
+template <class Ops, bool kPaired, Recurrence... kAll>
+[[gnu::always_inline]] FASTSUM_TARGET inline void forRecurrence(RecurrenceList<kAll...>, Chains& chains, int count,
+                                                                BlockSteps* steps, BlockSummary* summaries,
+                                                                double factor, BlockSteps* steps2,
+                                                                BlockSummary* summaries2, const Limits& limits) {
+    // Contract: limits that can prove a step: below 1/2 (else w need not be
+    // the integer nearest W) and comparable by their top halves; the second
+    // scale a power of two.
+    NL_ASSERT(IsBlockLimit(limits.fraction) && IsBlockLimit(limits.residual) && limits.fraction <= 0.5 &&
+              (!kPaired || (factor > 0 && std::bit_cast<uint64_t>(factor) << 12 == 0)));
+    NL_ASSERT(count >= 1 && count <= kBatchBlocks);
+    const bool known = ((chains.recurrence == kAll &&
+                         (RunOver<Ops>::template Run<kAll, kPaired>::run(chains, count, steps, summaries, factor, steps2,
+                                                                          summaries2, limits),
+                          true)) ||
+                        ...);
+    NL_ASSERT(known);
+}
+
+}  // namespace
+}  // namespace fastsum::kernels
+
+// The entry points of a kernel over Ops (declared by FASTSUM_DECLARE_KERNEL).
+#define FASTSUM_DEFINE_KERNEL(name, Ops)                                                                        \
+    FASTSUM_TARGET void name##Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,     \
+                                     const Limits& limits) {                                                    \
+        forRecurrence<Ops, false>(AllRecurrences{}, chains, count, steps, summaries, 1.0, nullptr, nullptr,     \
+                                  limits);                                                                      \
+    }                                                                                                           \
+    FASTSUM_TARGET void name##PairedBlocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries, \
+                                           double factor, BlockSteps* steps2, BlockSummary* summaries2,         \
+                                           const Limits& limits) {                                              \
+        forRecurrence<Ops, true>(AllRecurrences{}, chains, count, steps, summaries, factor, steps2, summaries2,  \
+                                 limits);                                                                       \
+    }
