@@ -52,7 +52,7 @@ wasm_flags=("${flags[@]}" -include "$shim" -DNL_EXTENDED_SOFT=1 -fexceptions -sW
 echo "building (em++ with SIMD128, em++ scalar, host)..." >&2
 em++ "${wasm_flags[@]}" -msimd128 "${sources[@]}" -o "$out/fastsums-simd.js"
 em++ "${wasm_flags[@]}" "${sources[@]}" -o "$out/fastsums-scalar.js"
-native=(common/NumberText.cpp common/extended/Transcendental.cpp common/ExactValue.cpp)
+native=(common/NumberText.cpp common/extended/Transcendental.cpp common/exact/*.cpp)
 if [[ "$(uname -m)" == x86_64 ]]; then
   native+=(common/fastsum/Avx2Kernel.cpp common/fastsum/Avx512Kernel.cpp common/fastsum/X86FmaKernel.cpp)
 fi
