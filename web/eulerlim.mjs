@@ -52,7 +52,11 @@ function cssColour(colour) {
   return colour || 'black';
 }
 
-function drawPlot(message) {
+const LABEL_FONT = '10px "NL Sans"';
+
+async function drawPlot(message) {
+  // The labels are set in the programs' DejaVu Sans, which the site brings.
+  await document.fonts.load(LABEL_FONT);
   const canvas = document.getElementById('Image1');
   canvas.width = message.width;
   canvas.height = message.height;
@@ -63,7 +67,7 @@ function drawPlot(message) {
   // the point, as the canvas of the plot window writes them.
   // The cell is the text's advance wide and the font's line high; the
   // baseline lies the font's ascent below its top.
-  context.font = '10px sans-serif';
+  context.font = LABEL_FONT;
   context.textBaseline = 'alphabetic';
   for (const label of message.labels) {
     const metrics = context.measureText(label.text);
@@ -107,8 +111,7 @@ function received(message) {
         showError(message.error).then(() => worker.postMessage({ cmd: 'errorClosed' }));
         return;
       }
-      drawPlot(message);
-      announce('Grafy jsou nakresleny.');
+      drawPlot(message).then(() => announce('Grafy jsou nakresleny.'));
       break;
     default:
       if (message.error) {

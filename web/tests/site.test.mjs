@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { axeViolations, idle, launchBrowser, openPage, siteInBrowser, siteRoot, startServer, typeInto, valuesOf } from './support.mjs';
+import { axeViolations, idle, launchBrowser, openPage, runCommands, siteInBrowser, siteRoot, startServer, typeInto, valuesOf } from './support.mjs';
 
 const PAGES = ['index.html', 'eulerlim.html', 'quadsum.html', 'divergo.html'];
 // The site's server and a Czech browser, for the tests of this file.
@@ -16,19 +16,6 @@ const site = siteInBrowser('cs-CZ');
 // The list of programs has no core to wait for.
 const open = (name, options) => openPage(site.browser, site.server.url, name, { ...options, ready: name !== 'index.html' });
 
-/** Runs each page's commands, so that axe sees the results and the box. */
-async function exercise(page, name) {
-  if (name === 'quadsum.html') {
-    await page.click('#Button3');
-    await idle(page);
-  } else if (name === 'divergo.html') {
-    await page.click('#Button2');
-    await idle(page);
-  } else if (name === 'eulerlim.html') {
-    await page.click('#Button1');
-    await page.waitForFunction(() => document.getElementById('Image1').dataset.drawn === 'true', { timeout: 60000 });
-  }
-}
 
 describe('the site', () => {
   for (const width of [1100, 390]) {
@@ -36,7 +23,8 @@ describe('the site', () => {
       test(`axe-core finds nothing on ${name} at ${width} px`, async () => {
         const page = await open(name, { width });
         assert.deepEqual(await axeViolations(page), []);
-        await exercise(page, name);
+        // The results in place, for axe to see them too.
+        await runCommands(page, name);
         assert.deepEqual(await axeViolations(page), []);
         await page.close();
       });
@@ -80,9 +68,9 @@ describe('the site', () => {
         seen = local.requested.length;
         await new Promise((ok) => setTimeout(ok, 500));
       }
-      // A machine without the math font installed loads the site's copy.
+      // The fonts included: the pages take them from the site, never from
+      // the machine.
       const paths = new Set(local.requested);
-      if (name === 'eulerlim.html' || name === 'quadsum.html') paths.add('/fonts/DejaVuMathTeXGyre.ttf');
       let total = 0;
       for (const path of paths) {
         const file = join(siteRoot, path.endsWith('/') ? `${path}index.html` : path);

@@ -155,6 +155,29 @@ export async function idle(page, timeout = 120000) {
   await page.waitForFunction(() => !document.getElementById('Form1').hasAttribute('aria-busy'), { timeout, polling: 50 });
 }
 
+/**
+ * Runs the commands of a page (quadsum "Výpočet"; divergo the order of
+ * summation and, with `stagnation`, the stagnation run; eulerlim "Graf" once
+ * its tables are filled), so that its fields show their results.
+ */
+export async function runCommands(page, name, { stagnation = false } = {}) {
+  if (name === 'quadsum.html') {
+    await page.click('#Button3');
+    await idle(page);
+  } else if (name === 'divergo.html') {
+    await page.click('#Button2');
+    await idle(page);
+    if (stagnation) {
+      await page.click('#Button1');
+      await idle(page);
+    }
+  } else if (name === 'eulerlim.html') {
+    await page.waitForFunction(() => document.documentElement.dataset.tables === 'filled');
+    await page.click('#Button1');
+    await page.waitForFunction(() => document.getElementById('Image1').dataset.drawn === 'true', { timeout: 60000 });
+  }
+}
+
 /** Replaces the text of a field by typing, as a user would. */
 export async function typeInto(page, id, text) {
   await page.focus(`#${id}`);
