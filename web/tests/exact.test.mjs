@@ -191,7 +191,8 @@ describe('exact values on the pages', () => {
     await page.click('#Button3');
     await idle(page);
     // By keyboard: WebKitGTK's test browser, its window narrower than its
-    // toolbar wants, loses the clicks near its right edge.
+    // toolbar wants (below about 450 px), gets the mouse's press and release
+    // on the buttons at its right edge but makes no click of them.
     await page.focus('#EditS4Exact');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#ExactValuePanel[open]');
