@@ -38,6 +38,9 @@ if [ "$test_tools" = 1 ]; then
     desktop-file-utils appstream librsvg2-bin lintian
     python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-x11 locales
     orca
+    # the browsers the web site is tested in (WebKitGTK's through its
+    # WebDriver, on Xvfb)
+    chromium firefox-esr webkit2gtk-driver
   )
 fi
 if [ "$aarch64" = 1 ]; then
@@ -64,7 +67,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests also run the programs under a Czech locale, whose decimal
-# separator is a comma.
-if [ "$test_tools" = 1 ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
-  $sudo localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
+# separator is a comma, and the browsers in the languages the web tests use
+# (WebKitGTK takes navigator.language from an installed locale).
+if [ "$test_tools" = 1 ]; then
+  for l in cs_CZ de_DE en_GB en_US; do
+    if ! locale -a 2>/dev/null | grep -qix "$l.utf8"; then
+      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    fi
+  done
 fi

@@ -3,8 +3,10 @@
 # The tests of the web site, one step after another:
 #   1. the WebAssembly core against the native build, byte for byte, under
 #      node (NL_EXACTNESS_LONG=1 adds the longest sum, N = 2147483647);
-#   2. the three pages driven in Debian's headless chromium through
-#      puppeteer-core, with axe-core for accessibility (npm packages pinned by
+#   2. the three pages in each engine of NL_ENGINES (default: all three):
+#      Debian's chromium and firefox-esr through puppeteer-core, WebKitGTK's
+#      MiniBrowser through WebKitWebDriver on an Xvfb display of its own;
+#      with axe-core for accessibility (npm packages pinned by
 #      web/package-lock.json; no browser is downloaded).
 # Needs the native build in build/ (scripts/build.sh); builds the site
 # (scripts/web.sh).
@@ -15,4 +17,12 @@ scripts/web.sh
 cmake --build "${BUILD_DIR:-build}" --target exactness_dump >/dev/null
 export NL_EXACTNESS_DUMP="$PWD/${BUILD_DIR:-build}/tests/web/exactness_dump"
 (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-node --test --test-concurrency=1 web/tests/*.test.mjs
+node --test web/tests/exactness.test.mjs
+browser_tests=()
+for file in web/tests/*.test.mjs; do
+  [ "$file" = web/tests/exactness.test.mjs ] || browser_tests+=("$file")
+done
+for engine in ${NL_ENGINES:-chromium firefox webkit}; do
+  echo "== $engine"
+  NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}"
+done

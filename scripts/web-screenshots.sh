@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Takes the pictures of the three web pages in docs/ (web-*.png at a desktop
-# width, web-*-390.png at the width of a phone) with headless chromium.
+# Takes the pictures of the three web pages in docs/ in each engine of
+# NL_ENGINES (default: all three): web-NAME.png at a desktop width and
+# web-NAME-390.png at the width of a phone in chromium, web-NAME-ENGINE.png
+# and web-NAME-ENGINE-390.png in firefox and webkit.
 # Builds the site first when build-web/site/ is not there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -f build-web/site/nlcore.wasm ] || scripts/web.sh
-(cd web && npm ci --no-audit --no-fund --silent)
-node web/tests/screenshots.mjs "$PWD/docs"
+[ -f build-web/site/core/nlcore.wasm ] || scripts/web.sh
+(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+for engine in ${NL_ENGINES:-chromium firefox webkit}; do
+  NL_ENGINE="$engine" node web/tests/screenshots.mjs "$PWD/docs"
+done

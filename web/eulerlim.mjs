@@ -35,7 +35,11 @@ function fillGrid(table, rows) {
   table.replaceChild(fresh, body);
 }
 
-function drawPlot(message) {
+const LABEL_FONT = '10px "NL Sans"';
+
+async function drawPlot(message) {
+  // The labels are set in the programs' DejaVu Sans, which the site brings.
+  await document.fonts.load(LABEL_FONT);
   const canvas = document.getElementById('Image1');
   canvas.width = message.width;
   canvas.height = message.height;
@@ -46,7 +50,7 @@ function drawPlot(message) {
   // the point, as the canvas of the plot window writes them.
   // The cell is the text's advance wide and the font's line high; the
   // baseline lies the font's ascent below its top.
-  context.font = '10px sans-serif';
+  context.font = LABEL_FONT;
   context.textBaseline = 'alphabetic';
   for (const label of message.labels) {
     const metrics = context.measureText(label.text);
@@ -84,7 +88,7 @@ async function Button1Click() {
   document.getElementById('Draw2D').scrollIntoView({ block: 'nearest' });
   const plot = await drawn;
   if (plot.error) return;
-  drawPlot(plot);
+  await drawPlot(plot);
   announce('Grafy jsou nakresleny.');
 }
 

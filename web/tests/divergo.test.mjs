@@ -42,7 +42,7 @@ describe('divergo', () => {
       assert.deepEqual(await valuesOf(page, ['EditZleva', 'EditZprava']),
         [withSeparator(left, ','), withSeparator(right, ',')], `N = "${n}"`);
     }
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.errors(), []);
     await page.close();
   });
 

@@ -76,7 +76,7 @@ describe('eulerlim', () => {
     assert.ok(check.ink > 1000, 'the curves and axes are drawn');
     assert.ok(check.labels > 0);
     assert.equal(check.differing, 0);
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.errors(), []);
     await page.close();
   });
 });

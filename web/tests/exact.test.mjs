@@ -8,19 +8,13 @@
 // the exactness tests.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import { idle, openPage, siteInBrowser, typeInto } from './support.mjs';
+import { axeViolations, idle, openPage, siteInBrowser, typeInto } from './support.mjs';
 
-const require = createRequire(import.meta.url);
-const axePath = require.resolve('axe-core/axe.min.js');
 // The site's server and a Czech browser, for the tests of this file.
 const site = siteInBrowser('cs-CZ');
 
-/** The accessible description chromium gives the element. */
-async function description(page, selector) {
-  const node = await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false });
-  return node?.description ?? '';
-}
+/** The element's accessible description (chromium's own; elsewhere the DOM's). */
+const description = (page, selector) => page.description(selector);
 
 const activeId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 
@@ -30,12 +24,6 @@ const panelState = (page) => page.evaluate(() => {
     ? { open: panel.open, title: document.getElementById('ExactValueTitle').textContent, text: document.getElementById('ExactValueText').value }
     : { open: false };
 });
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 describe('exact values on the pages', () => {
   test('quadsum: description and tooltip, the panel by keyboard, Escape, copying, withdrawn after typing', async () => {
@@ -103,7 +91,7 @@ describe('exact values on the pages', () => {
     await page.click('#Button3');
     await idle(page);
     assert.equal(await page.$eval('#Edit1Exact', (b) => b.disabled), false);
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.errors(), []);
     await page.close();
   });
 
@@ -137,12 +125,12 @@ describe('exact values on the pages', () => {
     assert.equal((await panelState(page)).title, 'Přesná hodnota – součet v jednoduché přesnosti');
     await page.click('#EditZlevaExact');
     assert.equal((await panelState(page)).title, 'Přesná hodnota – součet zleva');
-    assert.equal(await page.$$eval('dialog.exact-panel', (d) => d.length), 1);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('dialog.exact-panel').length), 1);
     assert.deepEqual(await axeViolations(page), []);
     await page.click('#ExactValueClose');
     await page.waitForSelector('#ExactValuePanel:not([open])');
     assert.equal(await activeId(page), 'EditZlevaExact');
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.errors(), []);
     await page.close();
   });
 
@@ -165,10 +153,12 @@ describe('exact values on the pages', () => {
     await page.waitForSelector('#ExactValuePanel:not([open])');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), '2,71814592682523');
     // The current cell is described (its texts were asked for on the way).
-    const current = await page.evaluateHandle(() => document.activeElement);
-    await page.waitForFunction((cell) => cell.hasAttribute('aria-describedby'), {}, current);
-    const node = await page.accessibility.snapshot({ root: current, interestingOnly: false });
-    assert.equal(node.description, 'přesná hodnota 2,718145926825226155187920…, chyba proti e -3,06E11 ulp');
+    const current = await page.evaluate(() => {
+      const c = document.activeElement;
+      return `#${c.closest('table').id} tbody tr:nth-child(${c.parentElement.sectionRowIndex + 1}) > :nth-child(${c.cellIndex + 1})`;
+    });
+    await page.waitForFunction((s) => document.querySelector(s).hasAttribute('aria-describedby'), {}, current);
+    assert.equal(await description(page, current), 'přesná hodnota 2,718145926825226155187920…, chyba proti e -3,06E11 ulp');
 
     // Shift+F10 on the n column: n is explained without a target.
     await page.keyboard.press('ArrowLeft');
@@ -182,17 +172,17 @@ describe('exact values on the pages', () => {
 
     // The right button on a cell of table 2 opens its panel; its tooltip
     // is there once the pointer has been over it.
-    const cell = await page.$('#StringGrid2 tbody tr:nth-child(616) td');
-    await cell.evaluate((c) => c.scrollIntoView({ block: 'center' }));
-    await cell.hover();
-    await page.waitForFunction((c) => c.title !== '', {}, cell);
-    await cell.click({ button: 'right' });
+    const cell = '#StringGrid2 tbody tr:nth-child(616) td';
+    await page.$eval(cell, (c) => c.scrollIntoView({ block: 'center' }));
+    await page.hover(cell);
+    await page.waitForFunction((c) => document.querySelector(c).title !== '', {}, cell);
+    await page.click(cell, { button: 'right' });
     await page.waitForSelector('#ExactValuePanel[open]');
     const right = await panelState(page);
     assert.equal(right.title, 'Přesná hodnota – tabulka 2, n = 1,846E19, e');
-    assert.equal(right.text, await cell.evaluate((c) => c.title));
+    assert.equal(right.text, await page.$eval(cell, (c) => c.title));
     assert.deepEqual(await axeViolations(page), []);
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.errors(), []);
     await page.close();
   });
 
@@ -200,7 +190,11 @@ describe('exact values on the pages', () => {
     const page = await openPage(site.browser, site.server.url, 'quadsum.html', { width: 390, height: 844 });
     await page.click('#Button3');
     await idle(page);
-    await page.click('#EditS4Exact');
+    // By keyboard: WebKitGTK's test browser, its window narrower than its
+    // toolbar wants (below about 450 px), gets the mouse's press and release
+    // on the buttons at its right edge but makes no click of them.
+    await page.focus('#EditS4Exact');
+    await page.keyboard.press('Enter');
     await page.waitForSelector('#ExactValuePanel[open]');
     const box = await page.$eval('#ExactValuePanel', (d) => {
       const r = d.getBoundingClientRect();

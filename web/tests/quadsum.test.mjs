@@ -52,7 +52,7 @@ describe('quadsum', () => {
       shown = texts.map((text, i) => (text === null ? shown[i] : text));
       assert.deepEqual(await valuesOf(page, FIELDS), shown, `k = ${k}`);
     }
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await page.errors(), []);
     await page.close();
   });
 
@@ -101,10 +101,12 @@ describe('quadsum', () => {
     await page.close();
   });
 
-  test('"Konec" ends the program: the page leaves for the list of programs', async () => {
+  test('"Konec" ends the program: the tab closes, or the page leaves for the list of programs', async () => {
     const page = await openPage(site.browser, site.server.url, 'quadsum.html');
-    await Promise.all([page.waitForNavigation(), page.click('#Button1')]);
-    assert.match(page.url(), /\/index\.html$/);
+    // Where the browser lets the page close its tab (firefox does for a tab
+    // with nothing to go back to, as the test tools open theirs), it closes.
+    const gone = await page.clickToLeave('#Button1');
+    assert.match(gone, /^closed$|\/index\.html$/);
     await page.close();
   });
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the pictures of the three pages for docs/: at a desktop width and
-// at the width of a phone (390 CSS pixels), after their commands have run;
-// and quadsum with the panel of a result's exact value open.
+// at the width of a phone (390 CSS pixels), after their commands have run,
+// in the engine of NL_ENGINE (its name in the file's, but for chromium);
+// and, in chromium, quadsum with the panel of a result's exact value open.
 import { join } from 'node:path';
-import { idle, launchBrowser, openPage, repoRoot, startServer, typeInto } from './support.mjs';
+import { engine, idle, launchBrowser, openPage, repoRoot, startServer } from './support.mjs';
 
 const out = process.argv[2] || join(repoRoot, 'docs');
 const server = await startServer();
@@ -27,10 +28,11 @@ try {
         await idle(page);
       }
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
-      const file = join(out, `web-${name}${label}.png`);
+      await page.evaluate(() => document.fonts.ready.then(() => undefined));
+      const file = join(out, `web-${name}${engine === 'chromium' ? '' : `-${engine}`}${label}.png`);
       await page.screenshot({ path: file, fullPage: true });
       console.log(file);
-      if (name === 'quadsum' && label === '') {
+      if (name === 'quadsum' && label === '' && engine === 'chromium') {
         // The panel of a result's exact value, opened beside the page.
         await page.click('#EditS4Exact');
         await page.waitForSelector('#ExactValuePanel[open]');

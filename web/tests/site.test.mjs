@@ -7,44 +7,15 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { createRequire } from 'node:module';
-import { idle, launchBrowser, openPage, siteInBrowser, siteRoot, startServer, typeInto, valuesOf } from './support.mjs';
+import { axeViolations, idle, launchBrowser, openPage, runCommands, siteInBrowser, siteRoot, startServer, typeInto, valuesOf } from './support.mjs';
 
-const require = createRequire(import.meta.url);
-const axePath = require.resolve('axe-core/axe.min.js');
 const PAGES = ['index.html', 'eulerlim.html', 'quadsum.html', 'divergo.html'];
 // The site's server and a Czech browser, for the tests of this file.
 const site = siteInBrowser('cs-CZ');
 
-async function open(name, options) {
-  if (name === 'index.html') {
-    const page = await site.browser.newPage();
-    await page.setViewport({ width: options?.width ?? 1100, height: 900 });
-    await page.goto(new URL(name, site.server.url).href, { waitUntil: 'load' });
-    return page;
-  }
-  return openPage(site.browser, site.server.url, name, options);
-}
+// The list of programs has no core to wait for.
+const open = (name, options) => openPage(site.browser, site.server.url, name, { ...options, ready: name !== 'index.html' });
 
-async function axeViolations(page) {
-  await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
-
-/** Runs each page's commands, so that axe sees the results and the box. */
-async function exercise(page, name) {
-  if (name === 'quadsum.html') {
-    await page.click('#Button3');
-    await idle(page);
-  } else if (name === 'divergo.html') {
-    await page.click('#Button2');
-    await idle(page);
-  } else if (name === 'eulerlim.html') {
-    await page.click('#Button1');
-    await page.waitForFunction(() => document.getElementById('Image1').dataset.drawn === 'true', { timeout: 60000 });
-  }
-}
 
 describe('the site', () => {
   for (const width of [1100, 390]) {
@@ -52,7 +23,8 @@ describe('the site', () => {
       test(`axe-core finds nothing on ${name} at ${width} px`, async () => {
         const page = await open(name, { width });
         assert.deepEqual(await axeViolations(page), []);
-        await exercise(page, name);
+        // The results in place, for axe to see them too.
+        await runCommands(page, name);
         assert.deepEqual(await axeViolations(page), []);
         await page.close();
       });
@@ -90,14 +62,15 @@ describe('the site', () => {
     const sizes = {};
     for (const name of PAGES) {
       const local = await startServer();
-      const page = await site.browser.newPage();
-      await page.goto(new URL(name, local.url).href, { waitUntil: 'networkidle0' });
-      if (name !== 'index.html') {
-        await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 60000 });
+      const page = await openPage(site.browser, local.url, name, { ready: name !== 'index.html' });
+      // Until nothing more is asked for during half a second.
+      for (let seen = -1; seen !== local.requested.length;) {
+        seen = local.requested.length;
+        await new Promise((ok) => setTimeout(ok, 500));
       }
-      // A machine without the math font installed loads the site's copy.
+      // The fonts included: the pages take them from the site, never from
+      // the machine.
       const paths = new Set(local.requested);
-      if (name === 'eulerlim.html' || name === 'quadsum.html') paths.add('/fonts/DejaVuMathTeXGyre.ttf');
       let total = 0;
       for (const path of paths) {
         const file = join(siteRoot, path.endsWith('/') ? `${path}index.html` : path);
@@ -122,7 +95,7 @@ describe('the site', () => {
     });
   }
 
-  test('chromium started with --lang=en-US writes "."', async () => {
+  test('a browser started in en-US writes "."', async () => {
     const english = await launchBrowser('en-US');
     try {
       const page = await openPage(english, site.server.url, 'eulerlim.html');
@@ -140,18 +113,24 @@ describe('the site', () => {
     assert.ok(manifest.icons.some((i) => i.type === 'image/png' && parseInt(i.sizes, 10) >= 192));
     for (const icon of manifest.icons) assert.equal((await fetch(new URL(icon.src, site.server.url))).status, 200, icon.src);
 
-    const page = await open('quadsum.html');
+    // A browser of its own, as a first visit: no worker of the tests before.
+    const browser = await launchBrowser('cs-CZ');
+    const page = await openPage(browser, site.server.url, 'quadsum.html');
     await page.evaluate(() => navigator.serviceWorker.ready);
     // The first load happened before the worker controlled the page.
-    await page.reload({ waitUntil: 'load' });
+    await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 60000 });
-    await page.setOfflineMode(true);
-    await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 60000 });
-    await page.click('#Button3');
-    await idle(page);
-    assert.equal(await page.$eval('#EditPi', (e) => e.value), '3.14159265358979324');
-    await page.setOfflineMode(false);
-    await page.close();
+    // The server gone, as a network that is.
+    site.server.offline = true;
+    try {
+      await page.reload();
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 60000 });
+      await page.click('#Button3');
+      await idle(page);
+      assert.equal(await page.$eval('#EditPi', (e) => e.value), '3.14159265358979324');
+    } finally {
+      site.server.offline = false;
+      await browser.close();
+    }
   });
 });
