@@ -69,7 +69,7 @@ describe('a link to a state runs the command as typing the value does', () => {
       // Only ever a field's value: nothing of it became part of the page.
       assert.deepEqual(await linked.evaluate(() => [document.querySelectorAll('img, script:not([src])').length, typeof window.pwned,
         document.getElementById('ErrorText').children.length]), [0, 'undefined', 0]);
-      assert.deepEqual(linked.errors, []);
+      assert.deepEqual(await linked.errors(), []);
       await linked.close();
 
       const typed = await openPage(site.browser, site.server.url, name);
