@@ -16,18 +16,6 @@ namespace {
 // The last k for which series 4 completes; from 1038 on its powers overflow.
 constexpr int32_t kLastMachinK = 1037;
 
-// The texts of the result fields: 17 decimals in a field of width 18.
-std::string FieldText(ext::Extended value) { return FormatFixed(value, 18, 17); }
-
-// The estimate of pi the command forms from the sum of `series`.
-ext::Extended Estimate(int series, ext::Extended s) {
-    switch (series) {
-    case 2: return ext::sqrt(ext::mul(12, s));
-    case 3: return ext::exp(ext::mul(ext::ln(ext::mul(32, s)), ext::kOneThird));
-    default: return ext::mul(4, s);
-    }
-}
-
 Field SumField(int series) {
     static constexpr Field kFields[] = {Field::Edit1, Field::Edit2, Field::Edit3, Field::Edit4};
     return kFields[series - 1];
@@ -146,11 +134,11 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
         SeriesHistoryRow row;
         row.n = n;
         row.sum = s;
-        row.sumText = FieldText(s);
+        row.sumText = ResultText(s);
         row.errorUlps = history::ErrorInUlps(exact::FromExtended(s), limit, h.ulpPower);
         row.boundUlps = FirstTermLeftOut(series, n, h.ulpPower);
-        row.estimate = Estimate(series, s);
-        row.estimateText = FieldText(row.estimate);
+        row.estimate = PiEstimate(series, s);
+        row.estimateText = ResultText(row.estimate);
         row.estimateErrorUlps =
             history::ErrorInUlps(exact::FromExtended(row.estimate), exact::Target::Pi(), h.estimateUlpPower);
         h.rows.push_back(std::move(row));
