@@ -226,11 +226,6 @@ double NiceStep(double span) {
     return 10 * power;
 }
 
-std::string PlainNumber(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
-}
 
 }  // namespace
 
@@ -314,10 +309,10 @@ HistoryPicture DrawHistory(const HistoryTable& table, int width, int height, dou
             const int y = p.Row(tick);
             paint.WholeLine(p.left, y, p.right, y, tick == 0 ? kBoundColour : kGridColour, thin);
             paint.WholeLine(p.left - px(4), y, p.left, y, kAxisColour, thin);
-            cell(PlainNumber(tick), p.left - px(6), y, TextCell::Anchor::MiddleRight, kAxisColour);
+            cell(UlpText(tick), p.left - px(6), y, TextCell::Anchor::MiddleRight, kAxisColour);
         }
     }
-    cell("n", p.right, p.bottom + px(6), TextCell::Anchor::TopRight, kAxisColour);
+    cell("n", p.right + px(4), p.bottom - px(4) - font, TextCell::Anchor::TopLeft, kAxisColour);
     cell(p.logY ? "|chyba| [ulp]" : "chyba [ulp]", p.left, px(4), TextCell::Anchor::TopLeft, kAxisColour);
 
     // The bound, dashed, where it is a positive double; then the curves.

@@ -146,6 +146,42 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     return h;
 }
 
+history::HistoryTable FieldHistory(Field field, int32_t k, SeriesKernel kernel) {
+    history::HistoryTable table;
+    if (field == Field::EditPi) {
+        const int ulpPower = history::UlpPowerAt(exact::Target::Pi(), exact::Format::Extended);
+        const double error = history::ErrorInUlps(exact::FromExtended(ext::kPi), exact::Target::Pi(), ulpPower);
+        table.errors.push_back({"chyba π", {}});
+        for (const int32_t n : SeriesSamplePoints(k)) {
+            table.n.push_back(n);
+            table.texts.push_back(ResultText(ext::kPi));
+            table.errors[0].values.push_back(error);
+        }
+        return table;
+    }
+    const int index = static_cast<int>(field);
+    const int series = index / 2 + 1;
+    const bool estimate = index % 2 == 1;
+    const SeriesHistory h = SeriesHistoryFor(series, k, kernel);
+    table.errors.push_back({estimate ? "chyba odhadu π" : "chyba součtu", {}});
+    table.boundName = estimate ? "vliv prvního vynechaného členu" : "první vynechaný člen";
+    table.note = h.error;
+    for (const SeriesHistoryRow& row : h.rows) {
+        table.n.push_back(row.n);
+        table.texts.push_back(estimate ? row.estimateText : row.sumText);
+        table.errors[0].values.push_back(estimate ? row.estimateErrorUlps : row.errorUlps);
+        double bound = row.boundUlps;
+        if (estimate) {
+            // E = 4s, sqrt(12s) or (32s)^(1/3): dE/ds = 4, 6/E, 32/(3E^2).
+            const double e = ext::toDouble(row.estimate);
+            const double slope = series == 2 ? 6 / e : series == 3 ? 32 / (3 * e * e) : 4;
+            bound = std::ldexp(row.boundUlps * slope, h.ulpPower - h.estimateUlpPower);
+        }
+        table.bound.push_back(bound);
+    }
+    return table;
+}
+
 std::array<SeriesHistory, 4> SeriesHistories(int32_t k, SeriesKernel kernel) {
     return {SeriesHistoryFor(1, k, kernel), SeriesHistoryFor(2, k, kernel), SeriesHistoryFor(3, k, kernel),
             SeriesHistoryFor(4, k, kernel)};
