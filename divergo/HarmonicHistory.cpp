@@ -61,6 +61,21 @@ std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel) {
     return rows;
 }
 
+history::HistoryTable OrderFieldHistory(bool right, int32_t n, HarmonicKernel kernel) {
+    history::HistoryTable table;
+    table.errors.push_back({right ? "chyba součtu zprava" : "chyba součtu zleva", {}});
+    table.errors.push_back({right ? "chyba součtu zleva" : "chyba součtu zprava", {}});
+    table.boundName = "n/2: každé sčítání nejvýš ½ ulp";
+    for (const OrderHistoryRow& row : OrderHistory(n, kernel)) {
+        table.n.push_back(row.n);
+        table.texts.push_back(right ? row.rightText : row.leftText);
+        table.errors[0].values.push_back(right ? row.rightErrorUlps : row.leftErrorUlps);
+        table.errors[1].values.push_back(right ? row.leftErrorUlps : row.rightErrorUlps);
+        table.bound.push_back(row.n / 2.0);
+    }
+    return table;
+}
+
 namespace {
 
 StagnationHistoryRow StagnationRow(const StagnationState& state) {
