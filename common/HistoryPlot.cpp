@@ -11,17 +11,36 @@
 
 namespace history {
 
-std::optional<size_t> RoundingTakesOver(std::span<const double> error, std::span<const double> bound,
-                                        double factor) {
-    if (error.size() != bound.size() || error.empty()) return std::nullopt;
+namespace {
+
+// The first index of the run of samples above factor * bound that lasts to
+// the end (the size when the last sample is not above).
+size_t RunAbove(std::span<const double> error, std::span<const double> bound, double factor) {
     size_t from = error.size();  // the first index of the run of samples above, to the end
     while (from > 0) {
         const double e = std::fabs(error[from - 1]);
         if (!(e > factor * std::fabs(bound[from - 1]))) break;  // NaN: not above
         --from;
     }
+    return from;
+}
+
+}  // namespace
+
+std::optional<size_t> RoundingTakesOver(std::span<const double> error, std::span<const double> bound,
+                                        double factor) {
+    if (error.size() != bound.size() || error.empty()) return std::nullopt;
+    const size_t from = RunAbove(error, bound, factor);
     if (from == 0 || from == error.size()) return std::nullopt;
     return from;
+}
+
+bool RoundingFromTheStart(const HistoryTable& table, double factor) {
+    if (table.errors.empty() || table.bound.empty() || table.errors[0].values.size() != table.bound.size() ||
+        table.bound.empty()) {
+        return false;
+    }
+    return RunAbove(table.errors[0].values, table.bound, factor) == 0;
 }
 
 std::optional<size_t> TurningPointOf(const HistoryTable& table) {
@@ -67,10 +86,22 @@ std::string PowerOfTenText(double n) {
 }
 
 std::string TurningCaption(const HistoryTable& table) {
+    if (RoundingFromTheStart(table)) return "zaokrouhlení převládá od prvního n";
     const std::optional<size_t> at = TurningPointOf(table);
     if (!at) return "";
-    return "od n ≈ " + PowerOfTenText(static_cast<double>(table.n[*at])) + " převládá zaokrouhlení";
+    return "od n ≈ " + PowerOfTenText(table.n[*at]) + " převládá zaokrouhlení";
 }
+
+namespace {
+
+std::string NumberOfTerms(const HistoryTable& table, size_t i) {
+    if (i < table.nTexts.size()) return table.nTexts[i];
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.0f", table.n[i]);
+    return buffer;
+}
+
+}  // namespace
 
 std::string TableTsv(const HistoryTable& table) {
     std::string out = "n\t" + table.valueHeading;
@@ -78,7 +109,7 @@ std::string TableTsv(const HistoryTable& table) {
     if (!table.bound.empty()) out += "\t" + table.boundName + " [ulp]";
     out += "\n";
     for (size_t i = 0; i < table.n.size(); ++i) {
-        out += std::to_string(table.n[i]) + "\t" + (i < table.texts.size() ? table.texts[i] : "");
+        out += NumberOfTerms(table, i) + "\t" + (i < table.texts.size() ? table.texts[i] : "");
         for (const Quantity& q : table.errors) out += "\t" + UlpText(i < q.values.size() ? q.values[i] : NAN);
         if (!table.bound.empty()) out += "\t" + UlpText(i < table.bound.size() ? table.bound[i] : NAN);
         out += "\n";
@@ -111,7 +142,7 @@ bool LinearErrorAxis(const HistoryTable& table) {
 std::string PlotDescription(const HistoryTable& table) {
     std::string text = "Graf chyby v jednotkách posledního místa (ulp)";
     if (!table.n.empty()) {
-        text += " pro n od " + std::to_string(table.n.front()) + " do " + std::to_string(table.n.back());
+        text += " pro n od " + NumberOfTerms(table, 0) + " do " + NumberOfTerms(table, table.n.size() - 1);
     }
     text += LinearErrorAxis(table) ? ", n v logaritmickém měřítku" : ", obě osy logaritmické";
     text += ": ";
@@ -119,7 +150,9 @@ std::string PlotDescription(const HistoryTable& table) {
     if (!table.bound.empty()) text += "; čárkovaně " + table.boundName;
     text += ".";
     const std::string caption = TurningCaption(table);
-    if (!caption.empty()) {
+    if (RoundingFromTheStart(table)) {
+        text += " Chyba převyšuje odhad u všech n: " + caption + ".";
+    } else if (!caption.empty()) {
         text += " Chyba se drží v odhadu, " + caption + ".";
     } else if (!table.bound.empty()) {
         text += " Chyba se drží v odhadu až do konce.";
@@ -247,10 +280,15 @@ HistoryPicture DrawHistory(const HistoryTable& table, int width, int height, dou
 
     // The axes' ranges: whole decades of n; whole decades of |error|, or a
     // linear span with some room around.
-    double nMax = 1;
-    for (const int64_t n : table.n) nMax = std::max(nMax, static_cast<double>(n));
-    p.xFrom = 0;
-    p.xTo = std::max(1.0, std::ceil(std::log10(nMax) - 1e-12));
+    double nMin = std::numeric_limits<double>::infinity(), nMax = 1;
+    for (const double n : table.n) {
+        if (!(n >= 1)) continue;
+        nMin = std::min(nMin, n);
+        nMax = std::max(nMax, n);
+    }
+    if (!(nMin <= nMax)) nMin = 1;
+    p.xFrom = std::floor(std::log10(nMin) + 1e-12);
+    p.xTo = std::max(p.xFrom + 1, std::ceil(std::log10(nMax) - 1e-12));
     p.logY = !LinearErrorAxis(table);
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const Quantity& q : table.errors) {
@@ -322,13 +360,13 @@ HistoryPicture DrawHistory(const HistoryTable& table, int width, int height, dou
         std::pair<int, int> last{0, 0};
         for (size_t i = 0; i < values.size() && i < table.n.size(); ++i) {
             const double v = values[i];
-            if (!std::isfinite(v) || (p.logY && v == 0) || table.n[i] < 1) {
+            if (!std::isfinite(v) || (p.logY && v == 0) || !(table.n[i] >= 1)) {
                 joined = false;
                 continue;
             }
             // Far below the plot: held a little beneath its bottom edge.
             const double clamped = p.logY ? std::max(std::fabs(v), std::pow(10.0, p.yFrom - 1)) : v;
-            const std::pair<int, int> point{p.Column(static_cast<double>(table.n[i])), p.Row(clamped)};
+            const std::pair<int, int> point{p.Column(table.n[i]), p.Row(clamped)};
             if (joined) {
                 if (dashed) {
                     paint.DashedPlotLine(last.first, last.second, point.first, point.second, colour, thin,
@@ -364,12 +402,16 @@ HistoryPicture DrawHistory(const HistoryTable& table, int width, int height, dou
 
     // The turning point: a line across the plot and the caption below it.
     if (const std::optional<size_t> at = TurningPointOf(table)) {
-        const int column = p.Column(static_cast<double>(table.n[*at]));
+        const int column = p.Column(table.n[*at]);
         p.markColumn = column;
         paint.PlotLine(column, p.top, column, p.bottom, kMarkColour, thin);
         // Centred under the mark, but kept clear of the edges.
         const int captionX = std::clamp(column, px(120), std::max(px(120), p.width - px(120)));
         cell(TurningCaption(table), captionX, p.bottom + px(26), TextCell::Anchor::TopCentre, kMarkColour);
+    }
+    if (RoundingFromTheStart(table)) {
+        cell(TurningCaption(table), (p.left + p.right) / 2, p.bottom + px(26), TextCell::Anchor::TopCentre,
+             kMarkColour);
     }
     // The axes over everything that reaches them.
     paint.WholeLine(p.left, p.top, p.left, p.bottom, kAxisColour, thin);

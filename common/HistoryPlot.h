@@ -30,7 +30,8 @@ struct Quantity {
 
 struct HistoryTable {
     std::string valueHeading = "hodnota";   // the column of texts
-    std::vector<int64_t> n;                 // the samples, ascending
+    std::vector<double> n;                  // the samples, ascending, each >= 1
+    std::vector<std::string> nTexts;        // n as the program writes it; empty: n as an integer
     std::vector<std::string> texts;         // the value at each sample as its field shows it
     std::vector<Quantity> errors;           // one or more, in ulps
     std::vector<double> bound;              // the bound of errors[0] in ulps; empty when there is none
@@ -48,6 +49,9 @@ std::optional<size_t> RoundingTakesOver(std::span<const double> error, std::span
 
 // The turning point of a table's first error against its bound.
 std::optional<size_t> TurningPointOf(const HistoryTable& table);
+// Whether that error lies above factor * bound at every sample: rounding
+// has taken over before the first one.
+bool RoundingFromTheStart(const HistoryTable& table, double factor = 2);
 
 // A number of ulps with 3 significant digits, as the explanations write
 // them: "0", "-7", "1.5", "4.09E9", "-2.5E-12"; "–" for a NaN.
@@ -57,7 +61,9 @@ std::string UlpText(double ulps);
 // ("3·10⁵"), rounded to one significant digit; below 10 the digit itself.
 std::string PowerOfTenText(double n);
 
-// "od n ≈ 3·10⁵ převládá zaokrouhlení" for the turning point, else "".
+// "od n ≈ 3·10⁵ převládá zaokrouhlení" for the turning point,
+// "zaokrouhlení převládá od prvního n" where it has taken over before the
+// first sample, else "".
 std::string TurningCaption(const HistoryTable& table);
 
 // The table as tab-separated text: a heading line (n, the value, each

@@ -202,14 +202,31 @@ const ExplanationTexts* ExplainedGrid::textsOf(int col, int row) const {
     return it->texts ? &*it->texts : nullptr;
 }
 
+QString ExplainedGrid::panelTitle(int row, int col) const {
+    const QString what = grid_->cell(0, 0) + QStringLiteral(" = ") + grid_->cell(0, row) + QStringLiteral(", ") +
+                         grid_->cell(col, 0);
+    return nameOf(grid_).section(QLatin1Char(':'), 0, 0) + QStringLiteral(", ") + what;
+}
+
 void ExplainedGrid::openPanel(int col, int row) {
     if (const ExplanationTexts* texts = textsOf(col, row)) {
-        const QString what = grid_->cell(0, 0) + QStringLiteral(" = ") + grid_->cell(0, row) +
-                             QStringLiteral(", ") + grid_->cell(col, 0);
-        ExactValuePanel::show(grid_, nameOf(grid_).section(QLatin1Char(':'), 0, 0) +
-                                         QStringLiteral(", ") + what,
-                              *texts);
+        ExactValuePanel::show(grid_, panelTitle(row, col), *texts, historyOf(col, row));
     }
+}
+
+void ExplainedGrid::setHistory(std::function<HistorySource(int col, int row)> sources) {
+    sources_ = std::move(sources);
+}
+
+HistorySource ExplainedGrid::historyOf(int col, int row) const {
+    if (!sources_ || !textsOf(col, row)) return {};
+    return sources_(col, row);
+}
+
+void ExplainedGrid::openHistory(int col, int row) {
+    const ExplanationTexts* texts = textsOf(col, row);
+    HistorySource source = historyOf(col, row);
+    if (texts && source) ExactValuePanel::show(grid_, panelTitle(row, col), *texts, std::move(source), true);
 }
 
 bool ExplainedGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -263,11 +280,13 @@ bool ExplainedGrid::eventFilter(QObject* watched, QEvent* event) {
     QObject::connect(copy, &QAction::triggered, grid, [grid] { grid->copySelection(); });
     QPointer<ExplainedGrid> self(this);
     addEntriesAndPopUp(
-        menu, textsOf(col, row) != nullptr, false, globalPos,
+        menu, textsOf(col, row) != nullptr, static_cast<bool>(historyOf(col, row)), globalPos,
         [self, col, row] {
             if (self) self->openPanel(col, row);
         },
-        [] {});
+        [self, col, row] {
+            if (self) self->openHistory(col, row);
+        });
     return true;
 }
 

@@ -108,6 +108,12 @@ public:
     const ExplanationTexts* textsOf(int col, int row) const;
     void openPanel(int col, int row);
 
+    // How to compute the history of a cell (none where it gives an empty
+    // source); asked when the cell's menu or panel opens.
+    void setHistory(std::function<HistorySource(int col, int row)> sources);
+    HistorySource historyOf(int col, int row) const;
+    void openHistory(int col, int row);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -120,8 +126,11 @@ private:
     };
     static quint64 key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
 
+    QString panelTitle(int row, int col) const;
+
     StringGrid* grid_;
     mutable QHash<quint64, Cell> cells_;
+    std::function<HistorySource(int col, int row)> sources_;
 };
 
 // The small non-modal window with the explanation: selectable text, a copy
