@@ -271,7 +271,10 @@ HistoryPicture DrawHistory(const HistoryTable& table, int width, int height, dou
     p.height = std::max(px(height), 1);
     p.pixels.assign(static_cast<size_t>(p.width) * p.height * 3, 0xFF);
     p.left = px(kLeftMargin);
-    p.top = px(kTopMargin);
+    // The legend takes two lines to a row, a row more for each two more.
+    const size_t lines = table.errors.size() + (table.bound.empty() ? 0 : 1);
+    const int legendRows = static_cast<int>(std::max<size_t>(1, (lines + 1) / 2));
+    p.top = px(kTopMargin + (legendRows - 1) * (kFontSize + 3));
     p.right = std::max(p.left + 1, p.width - 1 - px(kRightMargin));
     p.bottom = std::max(p.top + 1, p.height - 1 - px(kBottomMargin));
     const int thin = std::max(1, px(1));
@@ -384,18 +387,21 @@ HistoryPicture DrawHistory(const HistoryTable& table, int width, int height, dou
     if (!table.bound.empty()) curve(table.bound, kBoundColour, true);
     for (size_t i = 0; i < table.errors.size(); ++i) curve(table.errors[i].values, kCurveColours[i % 4], false);
 
-    // The legend along the top: a short stroke and the name of each line.
-    int x = p.left + px(110);
-    const int legendY = px(4) + font / 2;
+    // The legend along the top: a short stroke and the name of each line,
+    // two to a row.
+    int item = 0;
     const auto legend = [&](const std::string& name, uint32_t colour, bool dashed) {
+        const int x = p.left + px(110 + 170 * (item % 2));
+        const int y = px(4 + (kFontSize + 3) * (item / 2));
+        const int strokeY = y + font / 2;
         if (dashed) {
-            paint.WholeLine(x, legendY, x + px(6), legendY, colour, thin);
-            paint.WholeLine(x + px(10), legendY, x + px(16), legendY, colour, thin);
+            paint.WholeLine(x, strokeY, x + px(6), strokeY, colour, thin);
+            paint.WholeLine(x + px(10), strokeY, x + px(16), strokeY, colour, thin);
         } else {
-            paint.WholeLine(x, legendY, x + px(16), legendY, colour, thick);
+            paint.WholeLine(x, strokeY, x + px(16), strokeY, colour, thick);
         }
-        cell(name, x + px(20), px(4), TextCell::Anchor::TopLeft, colour);
-        x += px(150);
+        cell(name, x + px(20), y, TextCell::Anchor::TopLeft, colour);
+        ++item;
     };
     for (size_t i = 0; i < table.errors.size(); ++i) legend(table.errors[i].name, kCurveColours[i % 4], false);
     if (!table.bound.empty()) legend(table.boundName, kBoundColour, true);

@@ -101,4 +101,18 @@ std::vector<StagnationHistoryRow> StagnationHistory() {
     return rows;
 }
 
+history::HistoryTable StagnationFieldHistory() {
+    history::HistoryTable table;
+    table.errors.push_back({"chyba součtu v single", {}});
+    table.boundName = "n/2: každé sčítání nejvýš ½ ulp";
+    for (const StagnationHistoryRow& row : StagnationHistory()) {
+        table.n.push_back(row.terms);
+        table.nTexts.push_back(row.termsText);
+        table.texts.push_back(row.sumText);
+        table.errors[0].values.push_back(row.errorUlps);
+        table.bound.push_back(row.terms / 2.0);
+    }
+    return table;
+}
+
 }  // namespace divergo

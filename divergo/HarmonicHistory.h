@@ -60,4 +60,9 @@ struct StagnationHistoryRow {
 // end of the run (2097152): 210 rows.
 std::vector<StagnationHistoryRow> StagnationHistory();
 
+// The history of EditSoucet as its view shows it: the single-precision sum
+// at each report, its error against H_n, and n/2 ulps as the bound of that
+// error (each addition rounds the sum to single once, by at most half an ulp).
+history::HistoryTable StagnationFieldHistory();
+
 }  // namespace divergo

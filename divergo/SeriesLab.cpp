@@ -204,8 +204,13 @@ void TForm1::Konvergence() {
     // explanation once, where explaining each would send a screen reader
     // 209 description changes that drown the announcement of the end.
     const auto show = [this](const StagnationState& state, bool final) {
-        StagnationRecords(state, final, [this](const exact::ResultRecord& record) {
-            platform::ShowRecord(this, record);
+        StagnationRecords(state, final, [this, final](const exact::ResultRecord& record) {
+            QLineEdit* field = platform::ShowRecord(this, record);
+            // The end of the run offers the sum's history, run again when
+            // its panel asks for it.
+            if (final && field && record.field == "EditSoucet") {
+                platform::ExplainedField::of(field)->setHistory([] { return StagnationFieldHistory(); });
+            }
         });
     };
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/Accessibility.h"
 #include "platform/BundledFonts.h"
 #include "platform/StringGrid.h"
 
@@ -302,6 +303,8 @@ public:
     static constexpr int kHeight = 320;
 
     explicit HistoryPlot(QWidget* parent) : QWidget(parent) {
+        // Marked first: naming it may already make its interface.
+        markAsPicture(this);
         setObjectName(QStringLiteral("HistoryPlot"));
         setFixedSize(kWidth, kHeight);
         setAccessibleName(QStringLiteral("graf průběhu chyby"));

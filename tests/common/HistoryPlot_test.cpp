@@ -135,6 +135,15 @@ TEST_P(HistoryPictureTest, AxesCurvesBoundAndMark) {
         EXPECT_TRUE(onY) << label;
     }
 
+    // The legend names each line in its colour, above the plot.
+    const history::TextCell* curveName = find("chyba součtu");
+    const history::TextCell* boundName = find("odhad chyby");
+    ASSERT_TRUE(curveName && boundName);
+    EXPECT_EQ(curveName->colour, history::kCurveColours[0]);
+    EXPECT_EQ(boundName->colour, history::kBoundColour);
+    EXPECT_LT(curveName->y + curveName->pixelSize, p.top);
+    EXPECT_LT(boundName->y + boundName->pixelSize, p.top);
+
     // The bound 10^8/n, dashed: along it, pixels of its colour and gaps of white.
     int boundPixels = 0, gaps = 0;
     for (int x = p.Column(1.5); x < p.Column(5000); ++x) {

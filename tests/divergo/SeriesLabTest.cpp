@@ -35,6 +35,7 @@
 #include "platform/Application.h"
 #include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
+#include "platform/ExactValueView.h"
 #include "tests/divergo/OrderTable.h"
 #include "tests/divergo/StagnationTexts.h"
 
@@ -484,6 +485,27 @@ private slots:
                      "chyba součtu zprava, chyba součtu zleva; čárkovaně n/2: každé sčítání nejvýš ½ ulp. "
                      "Chyba se drží v odhadu až do konce.")),
                  qPrintable(description));
+        panel->close();
+    }
+
+    // The end of the stagnation run offers the single sum's history: one row
+    // per report and one for the end, the texts EditSecteno and EditSoucet
+    // showed; the count itself has none.
+    void showsTheHistoryOfTheStagnationRun() {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->EditSoucet->text(), QStringLiteral("15.40368271"));
+        QVERIFY(platform::ExplainedField::of(form->EditSoucet)->hasHistory());
+        QVERIFY(!platform::ExplainedField::of(form->EditSecteno)->hasHistory());
+        platform::ExplainedField::of(form->EditSoucet)->openHistory();
+        auto* panel = form->findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible());
+        auto* rows = panel->findChild<QTableWidget*>(QStringLiteral("HistoryRows"));
+        QCOMPARE(rows->rowCount(), 210);
+        QCOMPARE(rows->item(99, 0)->text(), QStringLiteral("1000000"));
+        QCOMPARE(rows->item(99, 1)->text(), QStringLiteral("14.35735798"));
+        QCOMPARE(rows->item(209, 0)->text(), QStringLiteral("2097152"));
+        QCOMPARE(rows->item(209, 1)->text(), QStringLiteral("15.40368271"));
+        QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("chyba součtu v single [ulp]"));
         panel->close();
     }
 
