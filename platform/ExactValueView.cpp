@@ -390,6 +390,7 @@ public:
         layout->addWidget(rows_);
         auto* buttons = new QHBoxLayout;
         auto* copy = new QPushButton(QStringLiteral("Kopírovat"), this);
+        copy_ = copy;
         copy->setObjectName(QStringLiteral("HistoryCopy"));
         copy->setAccessibleDescription(QStringLiteral("zkopíruje tabulku průběhu jako text oddělený tabulátory"));
         copy->setAutoDefault(false);
@@ -411,6 +412,11 @@ public:
         rows_->setColumnCount(0);
     }
     bool hasSource() const { return static_cast<bool>(source_); }
+
+    // Hidden contents take no room in the panel's size.
+    void setContentsShown(bool shown) {
+        for (QWidget* w : std::initializer_list<QWidget*>{plot_, rows_, copy_}) w->setVisible(shown);
+    }
 
     // Computes the history the first time it is asked for.
     bool load() {
@@ -453,6 +459,7 @@ private:
     history::HistoryTable table_;
     HistoryPlot* plot_;
     QTableWidget* rows_;
+    QPushButton* copy_ = nullptr;
 };
 
 }  // namespace
@@ -484,9 +491,14 @@ QDialog* ExactValuePanel::show(QWidget* source, const QString& what, const Expla
         historyPage = new HistoryPage(tabs);
         tabs->addTab(exactPage, QStringLiteral("Přesná hodnota"));
         tabs->addTab(historyPage, QStringLiteral("Průběh chyby"));
-        QObject::connect(tabs, &QTabWidget::currentChanged, panel, [historyPage](int index) {
+        // The panel is as large as the tab shown: the history's contents
+        // are hidden behind the exact value, which keeps its small window.
+        QObject::connect(tabs, &QTabWidget::currentChanged, panel, [panel, historyPage](int index) {
+            historyPage->setContentsShown(index == 1);
             if (index == 1) historyPage->load();
+            panel->adjustSize();
         });
+        historyPage->setContentsShown(false);
         view = new QPlainTextEdit(exactPage);
         view->setObjectName(QStringLiteral("ExactValueText"));
         view->setReadOnly(true);
