@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/History.h"
 
-#include <mpfr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "common/exact/TargetConstant.h"
 
 namespace history {
 namespace {
@@ -66,30 +66,8 @@ bool SetStored(mpfr_ptr x, const Stored& v) {
 }
 
 bool SetTargetValue(mpfr_ptr t, const Target& target) {
-    switch (target.kind) {
-    case Target::Kind::Pi: mpfr_const_pi(t, MPFR_RNDN); return true;
-    case Target::Kind::PiOver4:
-        mpfr_const_pi(t, MPFR_RNDN);
-        mpfr_div_2ui(t, t, 2, MPFR_RNDN);
-        return true;
-    case Target::Kind::PiSquaredOver12:
-        mpfr_const_pi(t, MPFR_RNDN);
-        mpfr_sqr(t, t, MPFR_RNDN);
-        mpfr_div_ui(t, t, 12, MPFR_RNDN);
-        return true;
-    case Target::Kind::PiCubedOver32:
-        mpfr_const_pi(t, MPFR_RNDN);
-        mpfr_pow_ui(t, t, 3, MPFR_RNDN);
-        mpfr_div_2ui(t, t, 5, MPFR_RNDN);
-        return true;
-    case Target::Kind::E:
-        mpfr_set_ui(t, 1, MPFR_RNDN);
-        mpfr_exp(t, t, MPFR_RNDN);
-        return true;
-    case Target::Kind::Value: return SetStored(t, target.other);
-    case Target::Kind::None: return false;
-    }
-    return false;
+    if (target.kind == Target::Kind::Value) return SetStored(t, target.other);
+    return exact::SetTargetConstant(t, target);
 }
 
 // 2^p is the unit in the last place of the format at |t| (t normal in it).

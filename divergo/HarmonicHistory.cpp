@@ -61,6 +61,21 @@ std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel) {
     return rows;
 }
 
+history::HistoryTable OrderFieldHistory(bool right, int32_t n, HarmonicKernel kernel) {
+    history::HistoryTable table;
+    table.errors.push_back({right ? "chyba součtu zprava" : "chyba součtu zleva", {}});
+    table.errors.push_back({right ? "chyba součtu zleva" : "chyba součtu zprava", {}});
+    table.boundName = "n/2: každé sčítání nejvýš ½ ulp";
+    for (const OrderHistoryRow& row : OrderHistory(n, kernel)) {
+        table.n.push_back(row.n);
+        table.texts.push_back(right ? row.rightText : row.leftText);
+        table.errors[0].values.push_back(right ? row.rightErrorUlps : row.leftErrorUlps);
+        table.errors[1].values.push_back(right ? row.leftErrorUlps : row.rightErrorUlps);
+        table.bound.push_back(row.n / 2.0);
+    }
+    return table;
+}
+
 namespace {
 
 StagnationHistoryRow StagnationRow(const StagnationState& state) {
@@ -84,6 +99,20 @@ std::vector<StagnationHistoryRow> StagnationHistory() {
     });
     if (rows.empty() || rows.back().terms != end.terms) rows.push_back(StagnationRow(end));
     return rows;
+}
+
+history::HistoryTable StagnationFieldHistory() {
+    history::HistoryTable table;
+    table.errors.push_back({"chyba součtu v single", {}});
+    table.boundName = "n/2: každé sčítání nejvýš ½ ulp";
+    for (const StagnationHistoryRow& row : StagnationHistory()) {
+        table.n.push_back(row.terms);
+        table.nTexts.push_back(row.termsText);
+        table.texts.push_back(row.sumText);
+        table.errors[0].values.push_back(row.errorUlps);
+        table.bound.push_back(row.terms / 2.0);
+    }
+    return table;
 }
 
 }  // namespace divergo

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HistoryPlot.h"
 #include "divergo/FastHarmonic.h"
 
 namespace divergo {
@@ -36,6 +37,13 @@ std::vector<int32_t> OrderSamplePoints(int32_t n);
 // The rows at OrderSamplePoints(n); none for n < 1.
 std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
 
+// The history of EditZleva (right false) or EditZprava for the command's N,
+// as its view shows it: the field's texts along N, the errors of both sums
+// against H_N, and n/2 ulps as the bound of the error of either: each
+// addition rounds its sum to the double once, by at most half an ulp (the
+// extended term and sum add a relative 2^-64 besides).
+history::HistoryTable OrderFieldHistory(bool right, int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
+
 // ---- Stagnation run ------------------------------------------------------
 
 struct StagnationHistoryRow {
@@ -51,5 +59,10 @@ struct StagnationHistoryRow {
 // One row at each report (terms 10000, 20000, ..., 2090000) and one for the
 // end of the run (2097152): 210 rows.
 std::vector<StagnationHistoryRow> StagnationHistory();
+
+// The history of EditSoucet as its view shows it: the single-precision sum
+// at each report, its error against H_n, and n/2 ulps as the bound of that
+// error (each addition rounds the sum to single once, by at most half an ulp).
+history::HistoryTable StagnationFieldHistory();
 
 }  // namespace divergo

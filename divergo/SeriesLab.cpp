@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "common/NumberText.h"
+#include "divergo/HarmonicHistory.h"
 #include "divergo/HarmonicSums.h"
 #include "platform/Accessibility.h"
 #include "platform/BundledFonts.h"
@@ -203,8 +204,13 @@ void TForm1::Konvergence() {
     // explanation once, where explaining each would send a screen reader
     // 209 description changes that drown the announcement of the end.
     const auto show = [this](const StagnationState& state, bool final) {
-        StagnationRecords(state, final, [this](const exact::ResultRecord& record) {
-            platform::ShowRecord(this, record);
+        StagnationRecords(state, final, [this, final](const exact::ResultRecord& record) {
+            QLineEdit* field = platform::ShowRecord(this, record);
+            // The end of the run offers the sum's history, run again when
+            // its panel asks for it.
+            if (final && field && record.field == "EditSoucet") {
+                platform::ExplainedField::of(field)->setHistory([] { return StagnationFieldHistory(); });
+            }
         });
     };
 
@@ -239,10 +245,18 @@ void TForm1::Komutativita() {
     const platform::BusyCursor busy;
     platform::Announcement results(this);
     // A refused text raises EConvertError before any field is written.
-    OrderRecords(EditN->text().toStdString(), GetDecimalSeparator(),
-                 [this, &results](const exact::ResultRecord& record) {
-                     results.addField(platform::ShowRecord(this, record));
-                 });
+    const std::string nText = EditN->text().toStdString();
+    OrderRecords(nText, GetDecimalSeparator(), [this, &results, &nText](const exact::ResultRecord& record) {
+        QLineEdit* field = platform::ShowRecord(this, record);
+        results.addField(field);
+        // The history along N, computed only when its panel asks for it
+        // (the text was read once already: it is a valid N).
+        if (field) {
+            const bool right = record.field == "EditZprava";
+            const int32_t n = ParseIntStrict(nText);
+            platform::ExplainedField::of(field)->setHistory([right, n] { return OrderFieldHistory(right, n); });
+        }
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

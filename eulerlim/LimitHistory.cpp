@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eulerlim/LimitHistory.h"
 
+#include <cmath>
+
 #include "common/History.h"
 
 namespace eulerlim {
@@ -21,6 +23,23 @@ LimitHistory LimitHistoryOf(const LimitRows& rows) {
         h.rows.push_back(std::move(row));
     }
     return h;
+}
+
+history::HistoryTable LimitFieldHistory(const LimitRows& rows) {
+    const LimitHistory h = LimitHistoryOf(rows);
+    history::HistoryTable table;
+    table.valueHeading = "(1+1/n)^n";
+    table.errors.push_back({"chyba proti e", {}});
+    table.boundName = "e/(2n)";
+    constexpr double kE = 2.718281828459045;
+    for (const LimitHistoryRow& row : h.rows) {
+        table.n.push_back(row.n);
+        table.nTexts.push_back(row.nText);
+        table.texts.push_back(row.valueText);
+        table.errors[0].values.push_back(row.errorUlps);
+        table.bound.push_back(std::ldexp(kE / (2 * row.n), -h.ulpPower));
+    }
+    return table;
 }
 
 }  // namespace eulerlim

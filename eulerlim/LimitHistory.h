@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HistoryPlot.h"
 #include "eulerlim/LimitTables.h"
 
 namespace eulerlim {
@@ -25,5 +26,10 @@ struct LimitHistory {
 
 // The term rows of a table (LimitValues1() or LimitValues2()), in order.
 LimitHistory LimitHistoryOf(const LimitRows& rows);
+
+// The history of a table's value column as its view shows it: the cells'
+// texts along n, the error against e, and e/(2n) as the bound of the
+// mathematics (e - (1 + 1/n)^n = e/(2n) - 11e/(24n^2) + ... lies below it).
+history::HistoryTable LimitFieldHistory(const LimitRows& rows);
 
 }  // namespace eulerlim

@@ -7,6 +7,7 @@
 #include "eulerlim/EulerPoints.h"
 #include "eulerlim/FormulaPicture.h"
 #include "eulerlim/Graph2d.h"
+#include "eulerlim/LimitHistory.h"
 #include "eulerlim/LimitTables.h"
 #include "eulerlim/Real48.h"
 #include "common/ExactValue.h"
@@ -44,6 +45,12 @@ void fillGrid(platform::StringGrid* grid, const char* name, const LimitRows& row
     auto* explained = platform::ExplainedGrid::of(grid);
     LimitTableRecords(name, rows, GetDecimalSeparator(),
                       [explained](const exact::ResultRecord& record) { explained->show(record); });
+    // Each value cell offers the history of its column along n, computed
+    // when its panel asks for it.
+    explained->setHistory([rows](int col, int) -> platform::HistorySource {
+        if (col != 1) return {};
+        return [rows] { return LimitFieldHistory(rows); };
+    });
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // a tooltip on hover, the entry "Přesná hodnota…" in the context menu (right
 // button, the Menu key, Shift+F10) that opens a small panel with the same
 // text to select and copy, and a short form in the field's accessible
-// description. Once the text is no longer the one the program wrote (the user
+// description. A second entry, "Průběh chyby…", opens the same panel on its
+// second tab: the picture of the result's history along n and its rows, for
+// the fields whose window tells how to compute it. Once the text is no longer the one the program wrote (the user
 // typed into the field), the field offers no explanation.
 
 #include <QHash>
@@ -13,10 +15,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "common/ExactValue.h"
 #include "common/ExplanationTexts.h"
+#include "common/HistoryPlot.h"
 #include "common/ResultRecord.h"
 
 class QDialog;
@@ -39,6 +43,11 @@ QString ExplanationToolTip(const ExplanationTexts& texts);
 
 // The caption of the context-menu entry.
 QString ExactValueMenuText();
+// The caption of the entry that opens the history.
+QString HistoryMenuText();
+
+// Computes the history of a result: called when the panel first shows it.
+using HistorySource = std::function<history::HistoryTable()>;
 
 // One result field, written by show().
 class ExplainedField : public QObject {
@@ -60,6 +69,13 @@ public:
     // Opens the panel for this field (what the menu entry does).
     void openPanel();
 
+    // How to compute the history of the text written last; withdrawn with
+    // the explanation. Without one the history entry is disabled.
+    void setHistory(HistorySource source);
+    bool hasHistory() const { return isExplained() && static_cast<bool>(history_); }
+    // Opens the panel on the history tab (what the second entry does).
+    void openHistory();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +89,7 @@ private:
     bool explained_ = false;
     QString plainDescription_;  // the description without an explanation
     ExplanationTexts texts_;
+    HistorySource history_;
 };
 
 // The cells of a grid, each explained as it is written.
@@ -91,6 +108,12 @@ public:
     const ExplanationTexts* textsOf(int col, int row) const;
     void openPanel(int col, int row);
 
+    // How to compute the history of a cell (none where it gives an empty
+    // source); asked when the cell's menu or panel opens.
+    void setHistory(std::function<HistorySource(int col, int row)> sources);
+    HistorySource historyOf(int col, int row) const;
+    void openHistory(int col, int row);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -103,8 +126,11 @@ private:
     };
     static quint64 key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
 
+    QString panelTitle(int row, int col) const;
+
     StringGrid* grid_;
     mutable QHash<quint64, Cell> cells_;
+    std::function<HistorySource(int col, int row)> sources_;
 };
 
 // The small non-modal window with the explanation: selectable text, a copy
@@ -112,8 +138,12 @@ private:
 // shows the explanation last asked for.
 class ExactValuePanel {
 public:
-    // Shows `texts` in the panel of `source`'s window, titled after `what`.
-    static QDialog* show(QWidget* source, const QString& what, const ExplanationTexts& texts);
+    // Shows `texts` in the panel of `source`'s window, titled after `what`,
+    // with the history from `history` on the second tab (disabled without
+    // one), computed when that tab is first shown; `onHistory` opens the
+    // panel on that tab.
+    static QDialog* show(QWidget* source, const QString& what, const ExplanationTexts& texts,
+                         HistorySource history = {}, bool onHistory = false);
     // The panel of `window`, if one is open or was opened.
     static QDialog* of(QWidget* window);
 };

@@ -15,6 +15,7 @@
 #include "platform/ErrorHandler.h"
 #include "platform/ExactValueView.h"
 #include "quadsum/FormulaPictures.h"
+#include "quadsum/SeriesHistory.h"
 #include "quadsum/SeriesSums.h"
 
 namespace quadsum {
@@ -209,8 +210,16 @@ void TForm1::Sumy() {
     // them (those written before an error, if one ends the run).
     platform::Announcement results(this);
     const int32_t k = ReadK(EditK->text().toStdString());
-    ComputeSeriesRecords(k, [this, &results](const exact::ResultRecord& record) {
-        results.addField(platform::ShowRecord(this, record));
+    ComputeSeriesRecords(k, [this, &results, k](const exact::ResultRecord& record) {
+        QLineEdit* field = platform::ShowRecord(this, record);
+        results.addField(field);
+        // The history of the field along n up to this k, computed only when
+        // its panel asks for it.
+        const auto name = std::find(kFieldNames.begin(), kFieldNames.end(), record.field);
+        if (field && name != kFieldNames.end()) {
+            const auto which = static_cast<Field>(name - kFieldNames.begin());
+            platform::ExplainedField::of(field)->setHistory([which, k] { return FieldHistory(which, k); });
+        }
     });
 }
 

@@ -16,18 +16,6 @@ namespace {
 // The last k for which series 4 completes; from 1038 on its powers overflow.
 constexpr int32_t kLastMachinK = 1037;
 
-// The texts of the result fields: 17 decimals in a field of width 18.
-std::string FieldText(ext::Extended value) { return FormatFixed(value, 18, 17); }
-
-// The estimate of pi the command forms from the sum of `series`.
-ext::Extended Estimate(int series, ext::Extended s) {
-    switch (series) {
-    case 2: return ext::sqrt(ext::mul(12, s));
-    case 3: return ext::exp(ext::mul(ext::ln(ext::mul(32, s)), ext::kOneThird));
-    default: return ext::mul(4, s);
-    }
-}
-
 Field SumField(int series) {
     static constexpr Field kFields[] = {Field::Edit1, Field::Edit2, Field::Edit3, Field::Edit4};
     return kFields[series - 1];
@@ -146,16 +134,52 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
         SeriesHistoryRow row;
         row.n = n;
         row.sum = s;
-        row.sumText = FieldText(s);
+        row.sumText = ResultText(s);
         row.errorUlps = history::ErrorInUlps(exact::FromExtended(s), limit, h.ulpPower);
         row.boundUlps = FirstTermLeftOut(series, n, h.ulpPower);
-        row.estimate = Estimate(series, s);
-        row.estimateText = FieldText(row.estimate);
+        row.estimate = PiEstimate(series, s);
+        row.estimateText = ResultText(row.estimate);
         row.estimateErrorUlps =
             history::ErrorInUlps(exact::FromExtended(row.estimate), exact::Target::Pi(), h.estimateUlpPower);
         h.rows.push_back(std::move(row));
     }
     return h;
+}
+
+history::HistoryTable FieldHistory(Field field, int32_t k, SeriesKernel kernel) {
+    history::HistoryTable table;
+    if (field == Field::EditPi) {
+        const int ulpPower = history::UlpPowerAt(exact::Target::Pi(), exact::Format::Extended);
+        const double error = history::ErrorInUlps(exact::FromExtended(ext::kPi), exact::Target::Pi(), ulpPower);
+        table.errors.push_back({"chyba π", {}});
+        for (const int32_t n : SeriesSamplePoints(k)) {
+            table.n.push_back(n);
+            table.texts.push_back(ResultText(ext::kPi));
+            table.errors[0].values.push_back(error);
+        }
+        return table;
+    }
+    const int index = static_cast<int>(field);
+    const int series = index / 2 + 1;
+    const bool estimate = index % 2 == 1;
+    const SeriesHistory h = SeriesHistoryFor(series, k, kernel);
+    table.errors.push_back({estimate ? "chyba odhadu π" : "chyba součtu", {}});
+    table.boundName = estimate ? "vliv prvního vynechaného členu" : "první vynechaný člen";
+    table.note = h.error;
+    for (const SeriesHistoryRow& row : h.rows) {
+        table.n.push_back(row.n);
+        table.texts.push_back(estimate ? row.estimateText : row.sumText);
+        table.errors[0].values.push_back(estimate ? row.estimateErrorUlps : row.errorUlps);
+        double bound = row.boundUlps;
+        if (estimate) {
+            // E = 4s, sqrt(12s) or (32s)^(1/3): dE/ds = 4, 6/E, 32/(3E^2).
+            const double e = ext::toDouble(row.estimate);
+            const double slope = series == 2 ? 6 / e : series == 3 ? 32 / (3 * e * e) : 4;
+            bound = std::ldexp(row.boundUlps * slope, h.ulpPower - h.estimateUlpPower);
+        }
+        table.bound.push_back(bound);
+    }
+    return table;
 }
 
 std::array<SeriesHistory, 4> SeriesHistories(int32_t k, SeriesKernel kernel) {

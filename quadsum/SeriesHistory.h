@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "common/Extended.h"
+#include "common/HistoryPlot.h"
 #include "quadsum/FastSeries.h"
+#include "quadsum/SeriesSums.h"
 
 namespace quadsum {
 
@@ -50,5 +52,12 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel = Seri
 
 // All four, in the order of the series.
 std::array<SeriesHistory, 4> SeriesHistories(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
+
+// The history of a result field up to k, as its view shows it: a sum's
+// texts and error with the first term left out as its bound; an estimate's
+// texts and error against pi with the effect of that term on the estimate
+// (|dE/ds| times it) as its bound; pi itself, the same text and error at
+// every n.
+history::HistoryTable FieldHistory(Field field, int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
 
 }  // namespace quadsum

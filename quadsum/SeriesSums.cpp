@@ -13,22 +13,24 @@ const std::array<const char*, kFieldCount> kFieldNames = {
     "Edit1", "EditS1", "Edit2", "EditS2", "Edit3", "EditS3", "Edit4", "EditS4", "EditPi",
 };
 
-namespace {
-
 // Every result is shown with 17 decimals in a field of width 18; a value
 // below 10 takes 19 characters, so no blank is ever added.
 std::string ResultText(ext::Extended value) { return FormatFixed(value, 18, 17); }
 
-// The cube root of x as exp(ln(x) * one third): ln through log2 (ln 0 is a
-// division by zero), the product with the extended constant just above 1/3
-// rounded, and exp through a power of two.
-ext::Extended CubeRoot(ext::Extended x) {
-    const ext::Extended l = ext::ln(x);
-    const ext::Extended y = ext::mul(l, ext::kOneThird);
-    return ext::exp(y);
+// The cube root of series 3 as exp(ln(32s) * one third): ln through log2
+// (ln 0 is a division by zero), the product with the extended constant just
+// above 1/3 rounded, and exp through a power of two.
+ext::Extended PiEstimate(int series, ext::Extended sum) {
+    switch (series) {
+    case 2: return ext::sqrt(ext::mul(12, sum));
+    case 3: {
+        const ext::Extended l = ext::ln(ext::mul(32, sum));
+        const ext::Extended y = ext::mul(l, ext::kOneThird);
+        return ext::exp(y);
+    }
+    default: return ext::mul(4, sum);
+    }
 }
-
-}  // namespace
 
 int32_t ReadK(const std::string& text) {
     int32_t errorPos = 0;
@@ -41,22 +43,22 @@ void ComputeSeriesResults(int32_t k, const FieldValueSink& sink) {
     // ReferenceSums in every bit; series 4 ends by k = 1037 at the latest.
     ext::Extended s = FastSeries1Sum(k);
     sink(Field::Edit1, s, ResultText(s));
-    s = ext::mul(4, s);
+    s = PiEstimate(1, s);
     sink(Field::EditS1, s, ResultText(s));
 
     s = FastSeries2Sum(k);
     sink(Field::Edit2, s, ResultText(s));
-    s = ext::sqrt(ext::mul(12, s));
+    s = PiEstimate(2, s);
     sink(Field::EditS2, s, ResultText(s));
 
     s = FastSeries3Sum(k);
     sink(Field::Edit3, s, ResultText(s));
-    s = CubeRoot(ext::mul(32, s));
+    s = PiEstimate(3, s);
     sink(Field::EditS3, s, ResultText(s));
 
     s = Series4Sum(k);
     sink(Field::Edit4, s, ResultText(s));
-    s = ext::mul(4, s);
+    s = PiEstimate(4, s);
     sink(Field::EditS4, s, ResultText(s));
 
     sink(Field::EditPi, ext::kPi, ResultText(ext::kPi));

@@ -37,6 +37,13 @@ extern const std::array<const char*, kFieldCount> kFieldNames;
 // its error position ignored, so an empty or non-numeric text gives 0.
 int32_t ReadK(const std::string& text);
 
+// The text of a result field: 17 decimals in a field of width 18.
+std::string ResultText(ext::Extended value);
+
+// The estimate of pi formed from the sum of series 1 .. 4: 4s, sqrt(12s),
+// the cube root of 32s as exp(ln(32s) * one third), 4s.
+ext::Extended PiEstimate(int series, ext::Extended sum);
+
 // Receives each result text as soon as its value exists.
 using FieldSink = std::function<void(Field field, const std::string& text)>;
 

@@ -7,9 +7,41 @@
 
 #include "common/ExactValue.h"
 #include "common/exact/Decoding.h"
+#include "common/exact/TargetConstant.h"
 
 // After <cstdint>: mpfr.h declares its intmax_t functions only then.
 #include <mpfr.h>
+
+namespace exact {
+
+bool SetTargetConstant(mpfr_ptr t, const Target& target) {
+    switch (target.kind) {
+    case Target::Kind::Pi: mpfr_const_pi(t, MPFR_RNDN); return true;
+    case Target::Kind::PiOver4:
+        mpfr_const_pi(t, MPFR_RNDN);
+        mpfr_div_2ui(t, t, 2, MPFR_RNDN);
+        return true;
+    case Target::Kind::PiSquaredOver12:
+        mpfr_const_pi(t, MPFR_RNDN);
+        mpfr_sqr(t, t, MPFR_RNDN);
+        mpfr_div_ui(t, t, 12, MPFR_RNDN);
+        return true;
+    case Target::Kind::PiCubedOver32:
+        mpfr_const_pi(t, MPFR_RNDN);
+        mpfr_pow_ui(t, t, 3, MPFR_RNDN);
+        mpfr_div_2ui(t, t, 5, MPFR_RNDN);
+        return true;
+    case Target::Kind::E:
+        mpfr_set_ui(t, 1, MPFR_RNDN);
+        mpfr_exp(t, t, MPFR_RNDN);
+        return true;
+    case Target::Kind::None:
+    case Target::Kind::Value: return false;
+    }
+    return false;
+}
+
+}  // namespace exact
 
 namespace exact::detail {
 
@@ -36,32 +68,6 @@ std::string ThreeDigits(mpfr_srcptr x) {
     }
     while (s.size() > 1 && s.back() == '0') s.pop_back();
     return sign + Abbreviated(Decimal{false, s, static_cast<long>(e)}, 3);
-}
-
-void SetTarget(mpfr_ptr t, const Target& target) {
-    switch (target.kind) {
-    case Target::Kind::Pi: mpfr_const_pi(t, MPFR_RNDN); break;
-    case Target::Kind::PiOver4:
-        mpfr_const_pi(t, MPFR_RNDN);
-        mpfr_div_2ui(t, t, 2, MPFR_RNDN);
-        break;
-    case Target::Kind::PiSquaredOver12:
-        mpfr_const_pi(t, MPFR_RNDN);
-        mpfr_sqr(t, t, MPFR_RNDN);
-        mpfr_div_ui(t, t, 12, MPFR_RNDN);
-        break;
-    case Target::Kind::PiCubedOver32:
-        mpfr_const_pi(t, MPFR_RNDN);
-        mpfr_pow_ui(t, t, 3, MPFR_RNDN);
-        mpfr_div_2ui(t, t, 5, MPFR_RNDN);
-        break;
-    case Target::Kind::E:
-        mpfr_set_ui(t, 1, MPFR_RNDN);
-        mpfr_exp(t, t, MPFR_RNDN);
-        break;
-    case Target::Kind::None:
-    case Target::Kind::Value: break;
-    }
 }
 
 const char* TargetName(Target::Kind kind) {
@@ -102,7 +108,7 @@ std::optional<TargetError> ErrorAgainst(const Explanation& e, bool negative, Mag
         mpfr_init2(diff, std::max(hi - lo + 2, 128));
     } else {
         mpfr_init2(t, kPrecision);
-        SetTarget(t, target);
+        SetTargetConstant(t, target);
         mpfr_init2(diff, kPrecision);
     }
     mpfr_sub(diff, x, t, MPFR_RNDN);

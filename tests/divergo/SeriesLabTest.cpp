@@ -4,6 +4,13 @@
 // running at each report, commands nested in a run, and closing during a run.
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontInfo>
@@ -22,11 +29,13 @@
 #include <vector>
 
 #include "common/NumberText.h"
+#include "divergo/HarmonicHistory.h"
 #include "divergo/HarmonicSums.h"
 #include "divergo/SeriesLab.h"
 #include "platform/Application.h"
 #include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
+#include "platform/ExactValueView.h"
 #include "tests/divergo/OrderTable.h"
 #include "tests/divergo/StagnationTexts.h"
 
@@ -440,6 +449,64 @@ private slots:
         QVERIFY(showsWholeText(form->EditSecteno));
         QVERIFY(showsWholeText(form->EditSoucet));
         QCOMPARE(errors.size(), size_t{0});
+    }
+
+    // "Průběh chyby…" of EditZprava: both sums' errors against H_n along N,
+    // the right sum's texts, the bound n/2 dashed; the rows copied as TSV.
+    void showsTheHistoryOfTheOrderSums() {
+        typeInto(form->EditN, QStringLiteral("20000"));
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        const QString right = form->EditZprava->text();
+        form->EditZprava->setFocus();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(form->EditZprava, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* entry = menu->findChild<QAction*>(QStringLiteral("HistoryAction"));
+        QVERIFY(entry && entry->isEnabled());
+        entry->trigger();
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+
+        auto* panel = form->findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->findChild<QTabWidget*>(QStringLiteral("ExactValueTabs"))->currentIndex(), 1);
+        auto* rows = panel->findChild<QTableWidget*>(QStringLiteral("HistoryRows"));
+        QCOMPARE(rows->rowCount(), static_cast<int>(divergo::OrderSamplePoints(20000).size()));
+        QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("chyba součtu zprava [ulp]"));
+        QCOMPARE(rows->horizontalHeaderItem(3)->text(), QStringLiteral("chyba součtu zleva [ulp]"));
+        QCOMPARE(rows->item(rows->rowCount() - 1, 0)->text(), QStringLiteral("20000"));
+        QCOMPARE(rows->item(rows->rowCount() - 1, 1)->text(), right);
+        QCOMPARE(rows->item(rows->rowCount() - 1, 4)->text(), QStringLiteral("10000"));
+        panel->findChild<QPushButton*>(QStringLiteral("HistoryCopy"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromStdString(history::TableTsv(divergo::OrderFieldHistory(true, 20000))));
+        const QString description = panel->findChild<QWidget*>(QStringLiteral("HistoryPlot"))->accessibleDescription();
+        QVERIFY2(description.contains(QStringLiteral(
+                     "chyba součtu zprava, chyba součtu zleva; čárkovaně n/2: každé sčítání nejvýš ½ ulp. "
+                     "Chyba se drží v odhadu až do konce.")),
+                 qPrintable(description));
+        panel->close();
+    }
+
+    // The end of the stagnation run offers the single sum's history: one row
+    // per report and one for the end, the texts EditSecteno and EditSoucet
+    // showed; the count itself has none.
+    void showsTheHistoryOfTheStagnationRun() {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->EditSoucet->text(), QStringLiteral("15.40368271"));
+        QVERIFY(platform::ExplainedField::of(form->EditSoucet)->hasHistory());
+        QVERIFY(!platform::ExplainedField::of(form->EditSecteno)->hasHistory());
+        platform::ExplainedField::of(form->EditSoucet)->openHistory();
+        auto* panel = form->findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible());
+        auto* rows = panel->findChild<QTableWidget*>(QStringLiteral("HistoryRows"));
+        QCOMPARE(rows->rowCount(), 210);
+        QCOMPARE(rows->item(99, 0)->text(), QStringLiteral("1000000"));
+        QCOMPARE(rows->item(99, 1)->text(), QStringLiteral("14.35735798"));
+        QCOMPARE(rows->item(209, 0)->text(), QStringLiteral("2097152"));
+        QCOMPARE(rows->item(209, 1)->text(), QStringLiteral("15.40368271"));
+        QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("chyba součtu v single [ulp]"));
+        panel->close();
     }
 
     // The exact values behind the results: the two N-term sums, each with its

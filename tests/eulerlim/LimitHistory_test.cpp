@@ -49,3 +49,34 @@ TEST(LimitHistory, RowsAreTheTablesSeenAsError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Table 1 as its view shows it: the error follows e/(2n) for n = 10, 10^4,
+// 10^7; from 10^10 on the rounding of 1 + 1/n dominates. Table 2 (n from
+// 10^16) is rounding at every n.
+TEST(LimitFieldHistory, TurnsWhereTheRoundingOfOnePlusOneOverNTakesOver) {
+    const history::HistoryTable t1 = eulerlim::LimitFieldHistory(eulerlim::LimitValues1());
+    const eulerlim::Table texts = eulerlim::LimitTable1();
+    ASSERT_EQ(t1.n.size(), texts.size() - 1);
+    for (size_t i = 0; i < t1.n.size(); ++i) {
+        EXPECT_EQ(t1.nTexts[i], texts[i + 1][0]);
+        EXPECT_EQ(t1.texts[i], texts[i + 1][1]);
+        EXPECT_GT(t1.bound[i], 0);
+    }
+    EXPECT_EQ(history::TurningPointOf(t1), 3u);
+    EXPECT_EQ(history::TurningCaption(t1), "od n ≈ 10¹⁰ převládá zaokrouhlení");
+    const std::string tsv = history::TableTsv(t1);
+    EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "n\t(1+1/n)^n\tchyba proti e [ulp]\te/(2n) [ulp]");
+
+    const history::HistoryTable t2 = eulerlim::LimitFieldHistory(eulerlim::LimitValues2());
+    EXPECT_TRUE(history::RoundingFromTheStart(t2));
+    EXPECT_EQ(history::TurningCaption(t2), "zaokrouhlení převládá od prvního n");
+    EXPECT_NE(history::PlotDescription(t2).find("Chyba převyšuje odhad u všech n"), std::string::npos);
+    const history::HistoryPicture p = history::DrawHistory(t2, 400, 260, 1);
+    EXPECT_EQ(p.xFrom, 16);
+    EXPECT_EQ(p.xTo, 20);
+    EXPECT_FALSE(p.markColumn);
+}
+
+}  // namespace

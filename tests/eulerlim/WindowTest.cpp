@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +22,7 @@
 #include "common/NumberText.h"
 #include "eulerlim/EulerProgram.h"
 #include "eulerlim/FormulaPicture.h"
+#include "eulerlim/LimitHistory.h"
 #include "platform/Application.h"
 #include "platform/ExactValueView.h"
 
@@ -213,6 +216,43 @@ private slots:
         QVERIFY(explained2->textsOf(1, 615));
         g2->selectCell(1, 1);
         g2->setTopRow(1);
+    }
+
+    // "Průběh chyby…" of a value cell of table 1: the column's history along
+    // n, the cells' own texts, rounding taking over at n = 10^10; the n
+    // column has none.
+    void valueCellsShowTheHistoryOfTheirColumn() {
+        auto* g1 = form().StringGrid1;
+        g1->setFocus();
+        g1->selectCell(1, 2);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(g1, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* entry = menu->findChild<QAction*>(QStringLiteral("HistoryAction"));
+        QVERIFY(entry && entry->isEnabled());
+        QCOMPARE(entry->text(), QStringLiteral("Průběh chyby…"));
+        entry->trigger();
+        menu->close();
+        auto* panel = form().findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->findChild<QTabWidget*>(QStringLiteral("ExactValueTabs"))->currentIndex(), 1);
+        auto* rows = panel->findChild<QTableWidget*>(QStringLiteral("HistoryRows"));
+        QCOMPARE(rows->rowCount(), g1->rowCount() - 1);
+        for (int r = 1; r < g1->rowCount(); ++r) {
+            QCOMPARE(rows->item(r - 1, 0)->text(), g1->cell(0, r));
+            QCOMPARE(rows->item(r - 1, 1)->text(), g1->cell(1, r));
+        }
+        QVERIFY(panel->findChild<QWidget*>(QStringLiteral("HistoryPlot"))
+                    ->accessibleDescription()
+                    .endsWith(QStringLiteral("od n ≈ 10¹⁰ převládá zaokrouhlení.")));
+        panel->reject();
+
+        auto* explained1 = platform::ExplainedGrid::of(g1);
+        QVERIFY(explained1->historyOf(1, 5));
+        QVERIFY(!explained1->historyOf(0, 2));
+        QVERIFY(!explained1->historyOf(1, 0));
+        g1->selectCell(1, 1);
     }
 
     void comingBackFromThePlotWindowRefillsTheTables() {

@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -14,7 +20,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/HistoryPlot.h"
 #include "platform/Accessibility.h"
+#include "platform/ExactValueView.h"
 #include "platform/TransparentImage.h"
 
 namespace {
@@ -177,6 +185,77 @@ TEST_F(ScreenReaderWindow, GivesAFieldsTextAsOneRunOfAttributes) {
     field->setEchoMode(QLineEdit::Password);
     EXPECT_EQ(text->text(0, length), QString());
     EXPECT_EQ(iface->text(QAccessible::Value), QString(length, QLatin1Char('*')));
+}
+
+}  // namespace
+
+namespace {
+
+// The history tab of the exact-value panel: the picture answers as an image
+// that says what it shows and where rounding takes over, the rows and the
+// copy button say what they hold.
+TEST_F(ScreenReaderWindow, DescribesTheHistoryPictureAndItsRows) {
+    platform::installAccessibility();
+    exact::ResultRecord record;
+    record.field = "First";
+    record.value = exact::FromDouble(3.25);
+    record.target = exact::Target::Pi();
+    record.text = "3.25";
+    platform::ExplainedField* field = platform::ExplainedField::of(first);
+    field->show(record);
+    history::HistoryTable table;
+    table.errors.push_back({"chyba", {}});
+    for (const double n : {1.0, 10.0, 100.0, 1000.0}) {
+        table.n.push_back(n);
+        table.texts.push_back("x");
+        table.bound.push_back(1e6 / n);
+        table.errors[0].values.push_back(n < 100 ? 1e5 / n : 5e4);
+    }
+    int computed = 0;
+    field->setHistory([&table, &computed] {
+        ++computed;
+        return table;
+    });
+    ASSERT_TRUE(field->hasHistory());
+    field->openPanel();
+    QDialog* panel = platform::ExactValuePanel::of(&window);
+    ASSERT_TRUE(panel);
+    auto* tabs = panel->findChild<QTabWidget*>(QStringLiteral("ExactValueTabs"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(computed, 0) << "not before its tab is shown";
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(computed, 1);
+
+    auto* plot = panel->findChild<QWidget*>(QStringLiteral("HistoryPlot"));
+    ASSERT_TRUE(plot);
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(plot);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("graf průběhu chyby"));
+    EXPECT_EQ(picture->text(QAccessible::Description),
+              QStringLiteral("Graf chyby v jednotkách posledního místa (ulp) pro n od 1 do 1000, obě osy "
+                             "logaritmické: chyba; čárkovaně odhad chyby. Chyba se drží v odhadu, od n ≈ 10² "
+                             "převládá zaokrouhlení."));
+    auto* rows = panel->findChild<QTableWidget*>(QStringLiteral("HistoryRows"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rows)->text(QAccessible::Name),
+              QStringLiteral("hodnoty průběhu chyby"));
+    auto* copy = panel->findChild<QPushButton*>(QStringLiteral("HistoryCopy"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(copy)->text(QAccessible::Description),
+              QStringLiteral("zkopíruje tabulku průběhu jako text oddělený tabulátory"));
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(history::TableTsv(table)));
+    EXPECT_EQ(computed, 1) << "computed once";
+
+    // A new text withdraws the history; the panel's tab is disabled when it
+    // opens for a result without one.
+    first->setText(QStringLiteral("typed"));
+    EXPECT_FALSE(field->hasHistory());
+    field->show(record);
+    EXPECT_FALSE(field->hasHistory());
+    field->openPanel();
+    EXPECT_FALSE(tabs->isTabEnabled(1));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    panel->reject();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QPalette>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,6 +25,7 @@
 #include "platform/ErrorHandler.h"
 #include "quadsum/FormulaPictures.h"
 #include "quadsum/PiSeries.h"
+#include "quadsum/SeriesHistory.h"
 
 namespace {
 
@@ -312,6 +315,103 @@ private slots:
     // Its tooltip, its panel (reached from the keyboard's context menu)
     // and its accessible description show the exact value of the stored
     // result and its error against pi.
+    // k = 1000: Edit4 holds Machin's sum, whose error follows the first term
+    // left out only to n = 14; from there on it is rounding. The entry
+    // beside "Přesná hodnota…" opens the panel on its second tab with the
+    // picture and the rows of that history, computed when first shown.
+    void showsTheHistoryOfAResult() {
+        run("1000");
+        const QString edit4 = form->Edit4->text();
+        form->Edit4->setFocus();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(form->Edit4, &menuKey);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* entry = menu->findChild<QAction*>(QStringLiteral("HistoryAction"));
+        QVERIFY(entry && entry->isEnabled());
+        QCOMPARE(entry->text(), QStringLiteral("Průběh chyby…"));
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.indexOf(entry) + 1, actions.indexOf(exactValueEntry()));  // side by side
+        entry->trigger();
+        closeMenus();
+
+        auto* panel = form->findChild<QDialog*>(QStringLiteral("ExactValuePanel"));
+        QVERIFY(panel && panel->isVisible() && !panel->isModal());
+        auto* tabs = panel->findChild<QTabWidget*>(QStringLiteral("ExactValueTabs"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Přesná hodnota"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Průběh chyby"));
+
+        // The rows: every sample up to k, the last one the field itself.
+        const history::HistoryTable expected = quadsum::FieldHistory(quadsum::Field::Edit4, 1000);
+        auto* rows = panel->findChild<QTableWidget*>(QStringLiteral("HistoryRows"));
+        QCOMPARE(rows->rowCount(), static_cast<int>(quadsum::SeriesSamplePoints(1000).size()));
+        QCOMPARE(rows->horizontalHeaderItem(2)->text(), QStringLiteral("chyba součtu [ulp]"));
+        QCOMPARE(rows->item(rows->rowCount() - 1, 0)->text(), QStringLiteral("1000"));
+        QCOMPARE(rows->item(rows->rowCount() - 1, 1)->text(), edit4);
+        QCOMPARE(rows->item(0, 1)->text(), QStringLiteral("0.79581589958158996"));  // 4/5 - 1/239
+
+        // "Kopírovat" copies the rows as tab-separated text.
+        panel->findChild<QPushButton*>(QStringLiteral("HistoryCopy"))->click();
+        const QString tsv = QGuiApplication::clipboard()->text();
+        QCOMPARE(tsv, QString::fromStdString(history::TableTsv(expected)));
+        QVERIFY(tsv.startsWith(QStringLiteral("n\thodnota\tchyba součtu [ulp]\tprvní vynechaný člen [ulp]\n1\t")));
+        QVERIFY(tsv.endsWith(QStringLiteral("\n1000\t") + edit4 + QLatin1Char('\t') +
+                             QString::fromStdString(history::UlpText(expected.errors[0].values.back())) +
+                             QStringLiteral("\t0\n")));
+
+        // The picture and what it says to a screen reader.
+        auto* plot = panel->findChild<QWidget*>(QStringLiteral("HistoryPlot"));
+        QVERIFY(plot);
+        QCOMPARE(plot->accessibleName(), QStringLiteral("graf průběhu chyby"));
+        QCOMPARE(plot->accessibleDescription(),
+                 QStringLiteral("Graf chyby v jednotkách posledního místa (ulp) pro n od 1 do 1000, obě osy "
+                                "logaritmické: chyba součtu; čárkovaně první vynechaný člen. Chyba se drží v "
+                                "odhadu, od n ≈ 10 převládá zaokrouhlení."));
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(plot);
+        QVERIFY(a11y);
+        QCOMPARE(a11y->text(QAccessible::Description), plot->accessibleDescription());
+        QCOMPARE(rows->accessibleName(), QStringLiteral("hodnoty průběhu chyby"));
+        // Drawn at the screen's resolution, with the mark and the curve.
+        const QImage image = plot->grab().toImage();
+        QCOMPARE(image.width(), qRound(560 * plot->devicePixelRatioF()));
+        int mark = 0, curve = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+                mark += c == history::kMarkColour;
+                curve += c == history::kCurveColours[0];
+            }
+        }
+        QVERIFY2(mark > image.height() / 2, qPrintable(QString::number(mark)));
+        QVERIFY(curve > 100);
+
+        // The first entry opens the same panel on the exact value; its
+        // history is not computed until its tab is shown.
+        tabs->setCurrentIndex(0);
+        run("500");
+        form->Edit1->setFocus();
+        QApplication::sendEvent(form->Edit1, &menuKey);
+        exactValueEntry()->trigger();
+        closeMenus();
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(tabs->isTabEnabled(1));
+        QCOMPARE(rows->rowCount(), 0);
+        tabs->setCurrentIndex(1);
+        QCOMPARE(rows->item(rows->rowCount() - 1, 1)->text(), form->Edit1->text());
+        QCOMPARE(rows->item(rows->rowCount() - 1, 0)->text(), QStringLiteral("500"));
+        QTest::keyClick(rows, Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+
+        // A typed text has no history.
+        QTest::keyClicks(form->Edit1, "x");
+        QApplication::sendEvent(form->Edit1, &menuKey);
+        QVERIFY(!qobject_cast<QMenu*>(QApplication::activePopupWidget())
+                     ->findChild<QAction*>(QStringLiteral("HistoryAction"))
+                     ->isEnabled());
+        closeMenus();
+    }
+
     void explainsTheExactValueBehindAResult() {
         QVERIFY(form->EditS3->toolTip().isEmpty());
         run("424");

@@ -170,3 +170,44 @@ TEST(SeriesHistory, ErrorsAndBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each field's history as its view shows it: the last row is the field after
+// "Výpočet" with that k, every row of a sum or an estimate has a bound, the estimate's bound is the sum's scaled by |dE/ds|, and pi has the
+// same text and error at every n and no bound.
+TEST(FieldHistory, LastRowIsTheFieldAndEachBoundFitsItsQuantity) {
+    constexpr int32_t k = 300;
+    const quadsum::SeriesTexts shown = quadsum::SeriesTextsFor(k);
+    ASSERT_EQ(shown.error, "");
+    const size_t samples = quadsum::SeriesSamplePoints(k).size();
+    for (int f = 0; f < quadsum::kFieldCount; ++f) {
+        const auto field = static_cast<quadsum::Field>(f);
+        const history::HistoryTable t = quadsum::FieldHistory(field, k);
+        SCOPED_TRACE(quadsum::kFieldNames[f]);
+        ASSERT_EQ(t.n.size(), samples);
+        ASSERT_EQ(t.texts.size(), samples);
+        EXPECT_EQ(t.n.back(), k);
+        EXPECT_EQ(t.texts.back(), *shown.texts[f]);
+        ASSERT_EQ(t.errors.size(), 1u);
+        if (field == quadsum::Field::EditPi) {
+            EXPECT_TRUE(t.bound.empty());
+            EXPECT_EQ(t.texts.front(), t.texts.back());
+            EXPECT_EQ(t.errors[0].values.front(), t.errors[0].values.back());
+            EXPECT_LE(std::fabs(t.errors[0].values.back()), 0.5);
+            continue;
+        }
+        ASSERT_EQ(t.bound.size(), samples);
+        for (const double b : t.bound) EXPECT_GE(b, 0);  // Machin's falls below the doubles
+        for (size_t i = 0; i < 10; ++i) EXPECT_GT(t.bound[i], 0);
+        // The alternating series keep within their first term left out
+        // while rounding is far below it (n = 1 .. 10 here).
+        for (size_t i = 0; i < 10; ++i) EXPECT_LE(std::fabs(t.errors[0].values[i]), t.bound[i]) << t.n[i];
+    }
+    // 4s: the estimate's error is 4 times the sum's, in a unit 4 times as large.
+    const history::HistoryTable sum1 = quadsum::FieldHistory(quadsum::Field::Edit1, k);
+    const history::HistoryTable est1 = quadsum::FieldHistory(quadsum::Field::EditS1, k);
+    EXPECT_EQ(est1.bound[3], sum1.bound[3]);
+}
+
+}  // namespace
