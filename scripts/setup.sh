@@ -19,8 +19,7 @@ for option in "$@"; do
   esac
 done
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+source "$(dirname "$0")/lib.sh"
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config
@@ -46,25 +45,9 @@ if [ "$aarch64" = 1 ]; then
     qt6-base-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64
   )
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $sudo dpkg --add-architecture arm64
+    nl_as_root dpkg --add-architecture arm64
   fi
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The tests also run the programs under a Czech locale, whose decimal
-# separator is a comma.
-if [ "$test_tools" = 1 ] && ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
-  $sudo localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
-fi
+nl_install "${packages[@]}"
+if [ "$test_tools" = 1 ]; then nl_czech_locale; fi

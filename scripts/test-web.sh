@@ -14,5 +14,6 @@ cd "$(dirname "$0")/.."
 scripts/web.sh
 cmake --build "${BUILD_DIR:-build}" --target exactness_dump >/dev/null
 export NL_EXACTNESS_DUMP="$PWD/${BUILD_DIR:-build}/tests/web/exactness_dump"
-(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+source scripts/lib.sh
+nl_npm_ci
 node --test --test-concurrency=1 web/tests/*.test.mjs

@@ -22,7 +22,8 @@ if [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ] && [ -f "$pre
   exit 0
 fi
 
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+source scripts/lib.sh
+nl_web_env
 jobs="$(nproc)"
 src="$deps_dir/src"
 mkdir -p "$src" "$prefix"

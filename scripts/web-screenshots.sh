@@ -6,5 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build-web/site/nlcore.wasm ] || scripts/web.sh
-(cd web && npm ci --no-audit --no-fund --silent)
+source scripts/lib.sh
+nl_npm_ci
 node web/tests/screenshots.mjs "$PWD/docs"
