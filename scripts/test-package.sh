@@ -118,9 +118,9 @@ for p in "${programs[@]}"; do
 done
 
 echo "== installed programs, on a virtual display"
-nl_start_xvfb 1280x1024x24 || fail "Xvfb did not start"
+nl_start_xvfb 1280x1024x24 || fail "the virtual X display did not start"
 export DISPLAY=$nl_display
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $nl_display"
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the virtual X display $nl_display does not answer"
 
 for p in "${programs[@]}"; do
   QT_QPA_PLATFORM=xcb "/usr/bin/$p" >/dev/null 2>&1 &
