@@ -56,9 +56,13 @@ test_order_from_build() {  # DIR
 if [ "${QUICK:-0}" != 1 ]; then
   # GMP and MPFR for WebAssembly: mostly their configure scripts, one
   # process at a time. The web step waits for them.
+  # (A process group of its own, to be ended as a whole; the same session,
+  # whose scheduling group its low priority is measured within.)
   mkdir -p build-web
-  setsid nice -n 19 scripts/web.sh --deps-only >build-web/deps.log 2>&1 </dev/null &
+  set -m
+  nice -n 19 scripts/web.sh --deps-only >build-web/deps.log 2>&1 </dev/null &
   web_deps_pid=$!
+  set +m
   nl_on_exit 'kill -- "-$web_deps_pid" 2>/dev/null || true'
 fi
 
