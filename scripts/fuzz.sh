@@ -8,6 +8,8 @@
 # build-fuzz/ as crash-*, leak-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+nl_install clang libclang-rt-14-dev cmake ninja-build libmpfr-dev
 seconds="${FUZZ_SECONDS:-60}"
 build_dir=build-fuzz
 CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >/dev/null

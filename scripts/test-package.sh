@@ -27,6 +27,9 @@ declare -A window_count=([eulerlim]=2 [quadsum]=1 [divergo]=1)
 package=numlessons
 
 source scripts/lib.sh
+# The validators, and what starts the installed programs on a virtual
+# display and reads their windows.
+nl_install lintian desktop-file-utils appstream librsvg2-bin imagemagick xdotool x11-utils
 
 fail() { echo "test-package: FAILED: $*" >&2; exit 1; }
 
