@@ -79,6 +79,8 @@ if [ "${QUICK:-0}" != 1 ]; then
   scripts/test-a11y.sh build
 
   nl_step "web site: GMP and MPFR (started in the background)"
+  # Waited for now: the normal priority again (root may lower the nice value).
+  renice -n 0 -g "$web_deps_pid" >/dev/null 2>&1 || true
   wait "$web_deps_pid" || { cat build-web/deps.log >&2; echo "test: the WebAssembly GMP and MPFR failed" >&2; exit 1; }
   nl_step "web site: build and tests"
   scripts/test-web.sh
