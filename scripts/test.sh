@@ -85,16 +85,33 @@ if [ "${QUICK:-0}" != 1 ]; then
   nl_step "web site: build and tests"
   scripts/test-web.sh
 
+  soft_tests_pid=""
   if [ "$x86" = 1 ]; then
     nl_step "build (software extended arithmetic)"
     PRESET=build-soft scripts/build.sh
-    nl_step "tests (software extended arithmetic)"
+    # Their longest test (quadsum's reference loops at the largest k, some
+    # minutes with the software arithmetic) runs alone at the end, a
+    # processor idle beside it: the tests run beside the sanitizer build,
+    # their output shown when they end (in a process group of their own, to
+    # be ended as a whole).
     test_order_from_build build-soft
-    "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
+    set -m
+    "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)" \
+      >build-soft/tests.log 2>&1 </dev/null &
+    soft_tests_pid=$!
+    set +m
+    nl_on_exit 'kill -- "-$soft_tests_pid" 2>/dev/null || true'
   fi
 
-  nl_step "build (sanitizers)"
+  nl_step "build (sanitizers), the tests of the software arithmetic beside it"
   PRESET=build-asan scripts/build.sh
+  if [ -n "$soft_tests_pid" ]; then
+    nl_step "tests (software extended arithmetic): the rest of their time"
+    soft_status=0
+    wait "$soft_tests_pid" || soft_status=$?
+    cat build-soft/tests.log
+    [ "$soft_status" = 0 ] || { echo "test: the tests of the software arithmetic failed" >&2; exit 1; }
+  fi
   nl_step "tests (sanitizers)"
   test_order_from_build build-asan
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
