@@ -8,25 +8,59 @@
 # build-fuzz/ as crash-*, leak-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+nl_install clang libclang-rt-14-dev cmake ninja-build libmpfr-dev
 seconds="${FUZZ_SECONDS:-60}"
 build_dir=build-fuzz
 CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
-status=0
-for target in FuzzParseInt FuzzFormatInteger FuzzFormatGeneral FuzzFormatFixed FuzzReal48 ${FUZZ_EXTRA_TARGETS:-}; do
-  [ -x "$build_dir/$target" ] || continue
+# The targets run side by side, as many at once as there are processors:
+# each runs on one, for its full time.
+jobs="${FUZZ_JOBS:-$(nproc)}"
+# run TARGET: one target's run; its output is in build-fuzz/TARGET.log.
+run() {
+  local target=$1 work seeds result=0
   work=$(mktemp -d)
   seeds="$PWD/fuzz/corpus/$target"
   mkdir -p "$seeds"
-  log="$build_dir/$target.log"
-  echo "== $target: ${seconds}s"
-  if (cd "$build_dir" && "./$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -timeout=10 -rss_limit_mb=4096 "$work" "$seeds" >"$target.log" 2>&1); then
+  (cd "$build_dir" && "./$target" -max_total_time="$seconds" -print_final_stats=1 \
+      -timeout=10 -rss_limit_mb=4096 "$work" "$seeds" >"$target.log" 2>&1) || result=$?
+  rm -rf "$work"
+  return $result
+}
+targets=()
+for target in FuzzParseInt FuzzFormatInteger FuzzFormatGeneral FuzzFormatFixed FuzzReal48 ${FUZZ_EXTRA_TARGETS:-}; do
+  [ -x "$build_dir/$target" ] && targets+=("$target")
+done
+echo "fuzzing ${targets[*]}: ${seconds}s each, $jobs at a time"
+status=0
+declare -A pids=()
+report() {  # TARGET STATUS
+  local log="$build_dir/$1.log"
+  if [ "$2" = 0 ]; then
+    echo "== $1: ${seconds}s"
     grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec' "$log" || true
   else
-    echo "$target FAILED:"; tail -n 40 "$log"
+    echo "== $1 FAILED:"; tail -n 40 "$log"
     status=1
   fi
-  rm -rf "$work"
+}
+for target in "${targets[@]}"; do
+  while [ "${#pids[@]}" -ge "$jobs" ]; do
+    for t in "${!pids[@]}"; do
+      if ! kill -0 "${pids[$t]}" 2>/dev/null; then
+        result=0; wait "${pids[$t]}" || result=$?
+        unset "pids[$t]"
+        report "$t" "$result"
+      fi
+    done
+    [ "${#pids[@]}" -ge "$jobs" ] && sleep 1
+  done
+  run "$target" &
+  pids[$target]=$!
+done
+for t in "${!pids[@]}"; do
+  result=0; wait "${pids[$t]}" || result=$?
+  report "$t" "$result"
 done
 exit $status

@@ -7,8 +7,12 @@
 # installed fallbacks for desktops that do not draw SVG icons.
 #   scripts/icons.sh           renders the PNGs again after an SVG changed
 #   scripts/icons.sh --check   fails if a PNG differs from its SVG
-# Needs rsvg-convert (Debian librsvg2-bin); --check also ImageMagick.
+# Needs rsvg-convert (Debian librsvg2-bin); --check also ImageMagick; the
+# script installs what is missing (as root or through sudo).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+nl_install librsvg2-bin
+[ "${1:-}" != --check ] || nl_install imagemagick
 cd "$(dirname "$0")/../packaging/icons/hicolor"
 sizes=(16 24 32 48 64 128 256)
 check=0

@@ -7,6 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 deb=$(scripts/package.sh | tail -n 1)
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb"
+source scripts/lib.sh
+nl_install_deb "$deb"

@@ -13,8 +13,8 @@
 # Usage: scripts/screenshots.sh [build-dir [program...]]   (default: build, all)
 #   SCALE=2 scripts/screenshots.sh ...   the same on a screen scaled by 2
 #                                        (QT_SCALE_FACTOR), saved as *-2x.png
-# Needs Xvfb, xdotool and ImageMagick's import; as root the script installs
-# what is missing with apt-get.
+# Needs Xvfb, xdotool and ImageMagick's import; the script installs what is
+# missing (as root or through sudo).
 
 set -euo pipefail
 
@@ -39,51 +39,20 @@ wanted() {
     return 1
 }
 
-# --- tools -----------------------------------------------------------------
+# --- tools and the virtual display -----------------------------------------
 
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v xdotool >/dev/null || missing+=(xdotool)
-command -v import >/dev/null || missing+=(imagemagick)
-if ((${#missing[@]})); then
-    if [[ $(id -u) -eq 0 ]]; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-    else
-        echo "screenshots: please install ${missing[*]}" >&2
-        exit 1
-    fi
-fi
-
-# --- the virtual display ---------------------------------------------------
-
-display=""
-for n in $(seq 91 99); do
-    if [[ ! -e /tmp/.X$n-lock ]]; then
-        display=":$n"
-        break
-    fi
-done
-[[ -n $display ]] || { echo "screenshots: no free display :91..:99" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 "$((1280 * scale))x$((800 * scale))x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+nl_name=screenshots
+source "$root/scripts/lib.sh"
+nl_install xvfb xdotool imagemagick
+nl_start_xvfb "$((1280 * scale))x$((800 * scale))x24"
+display=$nl_display
 program_pid=""
-
-cleanup() {
-    if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
-    kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
+nl_on_exit 'if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi'
 
 export DISPLAY=$display
 export LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=xcb
 export QT_SCALE_FACTOR=$scale
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
 
 # --- helpers ---------------------------------------------------------------
 

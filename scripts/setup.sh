@@ -19,8 +19,7 @@ for option in "$@"; do
   esac
 done
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+source "$(dirname "$0")/lib.sh"
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config
@@ -49,30 +48,9 @@ if [ "$aarch64" = 1 ]; then
     qt6-base-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64
   )
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    $sudo dpkg --add-architecture arm64
+    nl_as_root dpkg --add-architecture arm64
   fi
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The tests also run the programs under a Czech locale, whose decimal
-# separator is a comma, and the browsers in the languages the web tests use
-# (WebKitGTK takes navigator.language from an installed locale).
-if [ "$test_tools" = 1 ]; then
-  for l in cs_CZ de_DE en_GB en_US; do
-    if ! locale -a 2>/dev/null | grep -qix "$l.utf8"; then
-      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
-    fi
-  done
-fi
+nl_install "${packages[@]}"
+if [ "$test_tools" = 1 ]; then nl_test_locales; fi

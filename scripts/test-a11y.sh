@@ -8,8 +8,8 @@
 #
 # Usage: scripts/test-a11y.sh [build-dir]
 # Needs Xvfb, D-Bus, at-spi2-core, Debian's python3-pyatspi and the locale
-# cs_CZ.UTF-8 (for the decimal comma); as root the script installs what is
-# missing and generates the locale.
+# cs_CZ.UTF-8 (for the decimal comma); the script installs what is missing
+# (as root or through sudo) and generates the locale.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,10 +24,8 @@ done
 
 a11y_name=test-a11y
 source "$root/scripts/a11y-session.sh"
-missing=()
-"$python" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi gir1.2-atspi-2.0)
-a11y_install "${missing[@]}"
-a11y_start_display 81 89
+a11y_install python3-pyatspi gir1.2-atspi-2.0
+a11y_start_display
 
 # --- the test, inside its own D-Bus session ----------------------------------
 

@@ -9,7 +9,8 @@
 # Usage: scripts/test-orca.sh [build-dir]
 # ORCA_TEST_LOG=FILE keeps Orca's debug log in FILE.
 # Needs Xvfb, D-Bus, at-spi2-core, orca, xdotool and the locale cs_CZ.UTF-8;
-# as root the script installs what is missing and generates the locale.
+# the script installs what is missing (as root or through sudo) and
+# generates the locale.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,11 +25,8 @@ done
 
 a11y_name=test-orca
 source "$root/scripts/a11y-session.sh"
-missing=()
-command -v orca >/dev/null || missing+=(orca)
-command -v xdotool >/dev/null || missing+=(xdotool)
-a11y_install "${missing[@]}"
-a11y_start_display 91 99
+a11y_install orca xdotool
+a11y_start_display
 
 # --- the test, inside its own D-Bus session ----------------------------------
 

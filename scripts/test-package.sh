@@ -15,34 +15,37 @@
 #   4. removes the package with apt-get and checks that its files are gone.
 # Any failure ends the script with a message and a non-zero status; the
 # package is removed again in any case. Needs root or sudo.
+#   scripts/test-package.sh        the package built into build-package/
+#   scripts/test-package.sh DIR    the package of the build in DIR (built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_dir=${1:-build-package}
 
 programs=(eulerlim quadsum divergo)
 declare -A title=([eulerlim]="Eulerovo číslo" [quadsum]="Součty řad" [divergo]="Harmonická řada")
 declare -A window_count=([eulerlim]=2 [quadsum]=1 [divergo]=1)
 package=numlessons
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+source scripts/lib.sh
+# The validators, and what starts the installed programs on a virtual
+# display and reads their windows.
+nl_install lintian desktop-file-utils appstream librsvg2-bin imagemagick xdotool x11-utils
 
 fail() { echo "test-package: FAILED: $*" >&2; exit 1; }
 
 installed() { dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; }
 
 stage=$(mktemp -d)
-xvfb_pid=""
 program_pid=""
 we_installed=0
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ "$we_installed" = 1 ] && installed; then
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq "$package" >/dev/null || true
+    DEBIAN_FRONTEND=noninteractive nl_as_root apt-get remove -y -qq "$package" >/dev/null || true
   fi
   rm -rf "$stage"
 }
-trap cleanup EXIT
+nl_on_exit cleanup
 
 # validate ROOT: the desktop entries and metainfo under ROOT/share. Both
 # validators must report neither an error nor a warning.
@@ -65,7 +68,11 @@ validate() {
 }
 
 echo "== package"
-deb=$(scripts/package.sh | tail -n 1)
+if [ $# -gt 0 ]; then
+  deb=$(scripts/package.sh "$build_dir" | tail -n 1)
+else
+  deb=$(scripts/package.sh | tail -n 1)
+fi
 echo "$deb"
 
 echo "== lintian"
@@ -74,7 +81,7 @@ out=$(grep -v 'running with root privileges is not recommended' <<<"$out" || tru
 [ -z "$out" ] || echo "$out"
 
 echo "== staged files"
-cmake --install build-package --prefix "$stage/usr" >/dev/null
+cmake --install "$build_dir" --prefix "$stage/usr" >/dev/null
 validate "$stage/usr"
 scripts/icons.sh --check
 
@@ -97,7 +104,7 @@ echo "Depends: $depends"
 echo "== install"
 if installed; then fail "$package is installed already; remove it first"; fi
 we_installed=1
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
+nl_install_deb "$deb" >/dev/null
 installed || fail "apt-get did not install $package"
 validate /usr
 
@@ -114,19 +121,9 @@ for p in "${programs[@]}"; do
 done
 
 echo "== installed programs, on a virtual display"
-display=""
-for n in $(seq 81 89); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display :81..:89"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+nl_start_xvfb 1280x1024x24 || fail "the virtual X display did not start"
+export DISPLAY=$nl_display
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the virtual X display $nl_display does not answer"
 
 for p in "${programs[@]}"; do
   QT_QPA_PLATFORM=xcb "/usr/bin/$p" >/dev/null 2>&1 &
@@ -150,7 +147,7 @@ for p in "${programs[@]}"; do
 done
 
 echo "== remove"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq "$package" >/dev/null
+DEBIAN_FRONTEND=noninteractive nl_as_root apt-get remove -y -qq "$package" >/dev/null
 we_installed=0
 ! installed || fail "apt-get did not remove $package"
 for p in "${programs[@]}"; do

@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 scripts/web.sh
 cmake --build "${BUILD_DIR:-build}" --target exactness_dump >/dev/null
 export NL_EXACTNESS_DUMP="$PWD/${BUILD_DIR:-build}/tests/web/exactness_dump"
-(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+source scripts/lib.sh
+nl_npm_ci
 node --test web/tests/exactness.test.mjs
 browser_tests=()
 for file in web/tests/*.test.mjs; do

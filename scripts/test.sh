@@ -15,12 +15,22 @@
 #   5. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   6. on x86: the suite cross-built for aarch64 and run under emulation
 #      (scripts/test-aarch64.sh),
-#   7. the Debian package: built, validated, installed, its programs started,
-#      removed (scripts/test-package.sh; needs root or sudo),
-#   8. a short run of each fuzz target (FUZZ_SECONDS, default 60).
-# QUICK=1 runs only the first step.
+#   7. the Debian package: made from the programs of step 1, validated,
+#      installed, its programs started, removed (scripts/test-package.sh;
+#      needs root or sudo),
+#   8. a short run of each fuzz target (FUZZ_SECONDS, default 60), as many
+#      side by side as there are processors.
+# QUICK=1 runs only the first step. Each configuration is built once, and
+# the steps after its tests use that build.
+# The web site's GMP and MPFR build in the background from the start, at
+# the lowest priority, in the time the other steps leave the processors idle.
+# Every step prints its time, and the end a table of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+nl_on_exit nl_steps_done
+
+nl_step "set-up"
 scripts/setup.sh --test
 export QT_QPA_PLATFORM=offscreen
 x86=0
@@ -31,40 +41,93 @@ case "$(uname -m)" in x86_64|i?86) x86=1 ;; esac
 # machine's own fonts, where they must come out the same.
 bundled_fonts=(env FONTCONFIG_FILE="$PWD/tests/pictures/bundled-fonts-only.conf")
 
+# ctest starts the tests that took longest first, as its record of the
+# last run in a build folder says; the other configurations have the same
+# tests, so the first build's record orders theirs too (the longest test
+# then runs beside the others rather than alone at the end).
+test_order_from_build() {  # DIR
+  local record=Testing/Temporary/CTestCostData.txt
+  if [ -f "build/$record" ] && [ ! -f "$1/$record" ]; then
+    mkdir -p "$1/Testing/Temporary"
+    cp "build/$record" "$1/$record"
+  fi
+}
+
+if [ "${QUICK:-0}" != 1 ]; then
+  # GMP and MPFR for WebAssembly: mostly their configure scripts, one
+  # process at a time. The web step waits for them.
+  # (A process group of its own, to be ended as a whole; the same session,
+  # whose scheduling group its low priority is measured within.)
+  mkdir -p build-web
+  set -m
+  nice -n 19 scripts/web.sh --deps-only >build-web/deps.log 2>&1 </dev/null &
+  web_deps_pid=$!
+  set +m
+  nl_on_exit 'kill -- "-$web_deps_pid" 2>/dev/null || true'
+fi
+
+nl_step "build (x87 arithmetic on x86)"
 scripts/build.sh
+nl_step "tests"
 "${bundled_fonts[@]}" ctest --test-dir build --output-on-failure -j "$(nproc)"
-echo "== the windows and pictures under the machine's fonts"
+nl_step "the windows and pictures under the machine's fonts"
 ctest --test-dir build --output-on-failure -j "$(nproc)" \
   -R '^(platform\.|eulerlim\.(windows|Canvas|AxisDetails)|quadsum_window_tests|divergo_window_tests|pictures)'
 
 if [ "${QUICK:-0}" != 1 ]; then
-  echo "== accessibility"
+  nl_step "accessibility"
   scripts/test-a11y.sh build
 
-  echo "== web site"
+  nl_step "web site: GMP and MPFR (started in the background)"
+  # Waited for now: the normal priority again (root may lower the nice value).
+  renice -n 0 -g "$web_deps_pid" >/dev/null 2>&1 || true
+  wait "$web_deps_pid" || { cat build-web/deps.log >&2; echo "test: the WebAssembly GMP and MPFR failed" >&2; exit 1; }
+  nl_step "web site: build and tests"
   scripts/test-web.sh
 
+  soft_tests_pid=""
   if [ "$x86" = 1 ]; then
-    echo "== software extended arithmetic"
+    nl_step "build (software extended arithmetic)"
     PRESET=build-soft scripts/build.sh
-    "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
+    # Their longest test (quadsum's reference loops at the largest k, some
+    # minutes with the software arithmetic) runs alone at the end, a
+    # processor idle beside it: the tests run beside the sanitizer build,
+    # their output shown when they end (in a process group of their own, to
+    # be ended as a whole).
+    test_order_from_build build-soft
+    set -m
+    "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)" \
+      >build-soft/tests.log 2>&1 </dev/null &
+    soft_tests_pid=$!
+    set +m
+    nl_on_exit 'kill -- "-$soft_tests_pid" 2>/dev/null || true'
   fi
 
-  echo "== sanitizer build"
+  nl_step "build (sanitizers), the tests of the software arithmetic beside it"
   PRESET=build-asan scripts/build.sh
+  if [ -n "$soft_tests_pid" ]; then
+    nl_step "tests (software extended arithmetic): the rest of their time"
+    soft_status=0
+    wait "$soft_tests_pid" || soft_status=$?
+    cat build-soft/tests.log
+    [ "$soft_status" = 0 ] || { echo "test: the tests of the software arithmetic failed" >&2; exit 1; }
+  fi
+  nl_step "tests (sanitizers)"
+  test_order_from_build build-asan
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "${bundled_fonts[@]}" ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
   if [ "$x86" = 1 ]; then
-    echo "== aarch64 under emulation"
+    nl_step "aarch64: cross build, tests under emulation"
+    test_order_from_build build-aarch64
     "${bundled_fonts[@]}" scripts/test-aarch64.sh
   fi
 
-  echo "== installation and package"
-  scripts/test-package.sh
+  nl_step "installation and package (from build/)"
+  scripts/test-package.sh build
 
-  echo "== fuzzing"
+  nl_step "fuzzing"
   scripts/fuzz.sh
 fi

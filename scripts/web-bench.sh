@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build-web/site/core/nlcore.wasm ] && [ -f build-web/test-core/nlcore-test.wasm ] || scripts/web.sh
-(cd web && npm ci --no-audit --no-fund --silent)
+source scripts/lib.sh
+nl_npm_ci
 cmake --preset build >/dev/null
 cmake --build build --target benchmarks -j "$(nproc)" >/dev/null
 node web/tests/bench.mjs "$@"

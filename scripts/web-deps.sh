@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds GMP and MPFR for WebAssembly from Debian's own source packages, into
 # $1 (default build-web/deps): sources in src/, the installed headers and
-# static libraries in prefix/. A second run finds prefix/ complete and does
-# nothing.
+# static libraries in prefix/. prefix/debian-versions names the Debian
+# versions of GMP and MPFR and the emscripten version it was built from and
+# with; a second run that finds the same names there does nothing, one that
+# finds others (or none) builds prefix/ again.
 #
 # The sources come through apt-get source with a private sources list and
 # private package lists, so the system's apt configuration stays as it is.
@@ -18,11 +20,21 @@ prefix="$deps_dir/prefix"
 gmp_version="2:6.2.1+dfsg1-1.1"
 mpfr_version="4.2.0-1"
 
-if [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ] && [ -f "$prefix/include/mpfr.h" ]; then
+source scripts/lib.sh
+nl_web_env
+
+# The cache's key.
+key="gmp $gmp_version
+mpfr $mpfr_version
+emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo unknown)"
+if [ -f "$prefix/lib/libmpfr.a" ] && [ -f "$prefix/lib/libgmp.a" ] && [ -f "$prefix/include/mpfr.h" ] \
+   && [ "$(cat "$prefix/debian-versions" 2>/dev/null)" = "$key" ]; then
   exit 0
 fi
-
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# Another key: sources and builds of the versions named now.
+if [ -d "$prefix" ]; then
+  rm -rf "$prefix" "$deps_dir/src"
+fi
 jobs="$(nproc)"
 src="$deps_dir/src"
 mkdir -p "$src" "$prefix"
@@ -90,3 +102,5 @@ if [ ! -f "$prefix/lib/libmpfr.a" ]; then
     && emmake make -j"$jobs" -C src >make.log 2>&1 && emmake make -C src install >install.log 2>&1) \
     || { echo "MPFR build failed; see $deps_dir/mpfr-build/*.log" >&2; exit 1; }
 fi
+
+echo "$key" > "$prefix/debian-versions"

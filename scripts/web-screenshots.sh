@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build-web/site/core/nlcore.wasm ] || scripts/web.sh
-(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+source scripts/lib.sh
+nl_npm_ci
 for engine in ${NL_ENGINES:-chromium firefox webkit}; do
   NL_ENGINE="$engine" node web/tests/screenshots.mjs "$PWD/docs"
 done

@@ -8,26 +8,19 @@
 # without its tests, the core's sources and the test tools, the module files
 # in core/, and what scripts/web-site-extras.sh adds.
 #   scripts/web.sh [DIR]
+#   scripts/web.sh --deps-only    the packages and GMP and MPFR alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
+deps_only=0
+[ "${1:-}" = --deps-only ] && { deps_only=1; shift; }
 site="$(realpath -m "${1:-build-web/site}")"
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-missing=()
-for p in emscripten dpkg-dev nodejs cmake ninja-build xz-utils fonts-dejavu-extra; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# emcc's link step runs JavaScript tools that need Debian's acorn.
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+source scripts/lib.sh
+nl_install emscripten dpkg-dev nodejs cmake ninja-build xz-utils fonts-dejavu-extra
+nl_web_env
 
 scripts/web-deps.sh build-web/deps
+[ "$deps_only" = 0 ] || exit 0
 
 emcmake cmake -S . -B build-web/core -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DNL_WEB_DEPS="$PWD/build-web/deps/prefix" >/dev/null

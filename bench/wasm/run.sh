@@ -25,32 +25,20 @@ sources=(
 )
 flags=(-std=c++20 -O2 -I. -ffp-contract=off -fno-fast-math)
 
-# The libc++ of Debian's emscripten lacks std::bit_cast; common/BitCast.h,
-# where the tree has it, supplies it, else a copy of the same few lines.
-shim="$out/BitCast.h"
-if [[ -f common/BitCast.h ]]; then
-  shim=common/BitCast.h
-else
-  cat > "$shim" <<'SHIM'
-#pragma once
-#include <version>
-#include <bit>
-#if !defined(__cpp_lib_bit_cast)
-#include <type_traits>
-namespace std {
-template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept { return __builtin_bit_cast(To, from); }
-}  // namespace std
-#endif
-SHIM
-fi
-
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-wasm_flags=("${flags[@]}" -include "$shim" -DNL_EXTENDED_SOFT=1 -fexceptions -sWASM_ASYNC_COMPILATION=0
-            -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+# The libc++ of Debian's emscripten lacks std::bit_cast: common/BitCast.h
+# supplies it. The rest of the options are those of the web site's core
+# (cmake/Wasm.cmake), for node.
+source scripts/lib.sh
+nl_web_env
+wasm_options() { cmake -DNL_PRINT="$1" -P cmake/Wasm.cmake; }
+mapfile -t compile_options < <(wasm_options NL_WASM_COMPILE_OPTIONS)
+mapfile -t simd_options < <(wasm_options NL_WASM_SIMD_OPTIONS)
+mapfile -t link_options < <(wasm_options NL_WASM_LINK_OPTIONS)
+mapfile -t node_options < <(wasm_options NL_WASM_NODE_LINK_OPTIONS)
+wasm_flags=("${flags[@]}" -include common/BitCast.h -DNL_EXTENDED_SOFT=1 "${compile_options[@]}"
+            "${link_options[@]}" "${node_options[@]}")
 echo "building (em++ with SIMD128, em++ scalar, host)..." >&2
-em++ "${wasm_flags[@]}" -msimd128 "${sources[@]}" -o "$out/fastsums-simd.js"
+em++ "${wasm_flags[@]}" "${simd_options[@]}" "${sources[@]}" -o "$out/fastsums-simd.js"
 em++ "${wasm_flags[@]}" "${sources[@]}" -o "$out/fastsums-scalar.js"
 native=(common/NumberText.cpp common/extended/Transcendental.cpp common/exact/*.cpp)
 if [[ "$(uname -m)" == x86_64 ]]; then
