@@ -126,7 +126,8 @@ export DISPLAY=$nl_display
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the virtual X display $nl_display does not answer"
 
 for p in "${programs[@]}"; do
-  QT_QPA_PLATFORM=xcb "/usr/bin/$p" >/dev/null 2>&1 &
+  program_log=$(mktemp)
+  QT_QPA_PLATFORM=xcb "/usr/bin/$p" >"$program_log" 2>&1 &
   program_pid=$!
   ids=""
   for _ in $(seq 100); do
@@ -134,8 +135,13 @@ for p in "${programs[@]}"; do
     [ "$(wc -w <<<"$ids")" -ge "${window_count[$p]}" ] && break
     sleep 0.1
   done
-  [ "$(wc -w <<<"$ids")" -eq "${window_count[$p]}" ] \
-    || fail "$p shows $(wc -w <<<"$ids") window(s) titled \"${title[$p]}\", not ${window_count[$p]}"
+  if [ "$(wc -w <<<"$ids")" -ne "${window_count[$p]}" ]; then
+    # What the program said (Qt's messages) tells a display that failed from
+    # a program that did.
+    sed "s/^/  $p: /" "$program_log" >&2
+    fail "$p shows $(wc -w <<<"$ids") window(s) titled \"${title[$p]}\", not ${window_count[$p]}"
+  fi
+  rm -f "$program_log"
   for id in $ids; do
     icon=$(xprop -id "$id" _NET_WM_ICON)
     grep -q 'Icon (48 x 48)' <<<"$icon" || fail "$p: window $id has no icon"
