@@ -98,6 +98,11 @@ const COMMANDS = {
   // (grid, row, col): the explanation of a cell of grid "StringGrid1" or
   // "StringGrid2", or null.
   explainCell: { withSeparator: true, orNull: true },
+  // (field, input, pixelRatio, width, height): the tab "Průběh chyby" of a
+  // result's panel for the input of the command that wrote the field, or
+  // null: { width, height, rgba, cells, headings, rows, tsv, description,
+  // caption, note }.
+  history: { withSeparator: true, orNull: true },
   // The test module only, (name): true if the fast-sum kernel of that name
   // runs here and is now used.
   setKernel: {},
@@ -108,7 +113,10 @@ const COMMANDS = {
  *  - `separator`: "," or "." (default: that of the browser's language);
  *  - `coreModule`: the core module's URL, relative to this file (default
  *    the site's core; the tests name the test module, which has setKernel);
- *  - `show(records)`: puts the records of each result and report in place;
+ *  - `show(records, command)`: puts the records of each result and report
+ *    in place; `command` is { method, args, client } of the command that
+ *    formed them (args with the separator), so that a field can ask the
+ *    client for more about its result later;
  *  - `errorBox(message)`: shows a failure, resolves when it is closed
  *    (default the page's error box; null: the caller alone sees it);
  *  - `busy(flag)`: shows the busy state (default the page's form);
@@ -123,7 +131,7 @@ export function createCoreClient({
   ready = markReady,
 } = {}) {
   const worker = new Worker(new URL('./nlworker.mjs', import.meta.url), { type: 'module' });
-  const waiting = new Map(); // id -> { resolve, onReport, busy }
+  const waiting = new Map(); // id -> { resolve, onReport, busy, command }
   let nextId = 1;
   let running = 0;
   let coreMs = 0;
@@ -164,7 +172,7 @@ export function createCoreClient({
     if (!request) return;
     coreMs += message.ms || 0;
     const value = 'result' in message ? message.result : { error: message.error };
-    if (value && Array.isArray(value.records)) show(value.records);
+    if (value && Array.isArray(value.records)) show(value.records, request.command);
     const error = failureOf(value);
     // A report of a run on its way.
     if (request.onReport && !error) {
@@ -189,7 +197,8 @@ export function createCoreClient({
     const id = nextId++;
     if (isBusy) setRunning(1);
     return new Promise((resolve) => {
-      waiting.set(id, { resolve, onReport, busy: isBusy });
+      const command = { method: fields.method ?? fields.run, args: fields.args, client };
+      waiting.set(id, { resolve, onReport, busy: isBusy, command });
       worker.postMessage({ id, ...fields });
     });
   }

@@ -10,6 +10,13 @@
 // right mouse button (a long press on a touch screen). Once a field's text
 // is no longer the one the program wrote (the user typed into it), the
 // field offers no explanation.
+//
+// A result of quadsum's "Výpočet" or divergo's order of summation has a
+// second tab in its panel, "Průběh chyby": how the result got where it is
+// along n up to the k or N of the command that wrote it, as the core draws
+// and lists it (its picture at the screen's resolution, with the texts set
+// here in the site's sans-serif face, its rows, "Kopírovat" for them as
+// tab-separated text). The core computes it when the tab is first shown.
 
 const MENU_TEXT = 'Přesná hodnota…';
 const TITLE_PREFIX = 'Přesná hodnota – ';
@@ -59,15 +66,50 @@ function makePanel() {
   dialog.setAttribute('aria-labelledby', 'ExactValueTitle');
   dialog.innerHTML = `
     <h2 id="ExactValueTitle"></h2>
-    <textarea id="ExactValueText" readonly wrap="off" spellcheck="false" aria-label="přesná hodnota"></textarea>
+    <div class="exact-tabs" role="tablist" aria-labelledby="ExactValueTitle" hidden>
+      <button id="ExactValueTab" type="button" role="tab" aria-selected="true" aria-controls="ExactValuePage">Přesná hodnota</button>
+      <button id="ExactHistoryTab" type="button" role="tab" aria-selected="false" aria-controls="ExactHistoryPage" tabindex="-1">Průběh chyby</button>
+    </div>
+    <div id="ExactValuePage" class="exact-page">
+      <textarea id="ExactValueText" readonly wrap="off" spellcheck="false" aria-label="přesná hodnota"></textarea>
+      <div class="exact-buttons">
+        <button id="ExactValueCopy" type="button" aria-describedby="ExactValueCopyHint">Kopírovat</button>
+        <span id="ExactValueCopyHint" hidden>zkopíruje text se všemi číslicemi</span>
+      </div>
+    </div>
+    <div id="ExactHistoryPage" class="exact-page history-page" role="tabpanel" aria-labelledby="ExactHistoryTab" hidden>
+      <p id="ExactHistoryStatus" class="history-status" role="status"></p>
+      <canvas id="ExactHistoryPlot" role="img" aria-label="graf průběhu chyby" aria-describedby="ExactHistoryDescription" width="560" height="320" hidden></canvas>
+      <p id="ExactHistoryDescription" hidden></p>
+      <p id="ExactHistoryCaption" class="history-caption" hidden></p>
+      <div class="history-rows" role="region" aria-label="hodnoty průběhu chyby" tabindex="0" hidden>
+        <table id="ExactHistoryRows"><thead><tr></tr></thead><tbody></tbody></table>
+      </div>
+      <div class="exact-buttons">
+        <button id="ExactHistoryCopy" type="button" aria-describedby="ExactHistoryCopyHint" disabled>Kopírovat</button>
+        <span id="ExactHistoryCopyHint" hidden>zkopíruje tabulku průběhu jako text oddělený tabulátory</span>
+      </div>
+    </div>
     <div class="exact-buttons">
-      <button id="ExactValueCopy" type="button" aria-describedby="ExactValueCopyHint">Kopírovat</button>
       <button id="ExactValueClose" type="button">Zavřít</button>
-      <span id="ExactValueCopyHint" hidden>zkopíruje text se všemi číslicemi</span>
     </div>`;
   document.body.append(dialog);
   dialog.querySelector('#ExactValueCopy').addEventListener('click', () => copyText(dialog.dataset.full || ''));
+  dialog.querySelector('#ExactHistoryCopy').addEventListener('click', () => {
+    if (shownHistory) copyText(shownHistory.tsv);
+  });
   dialog.querySelector('#ExactValueClose').addEventListener('click', () => closePanel());
+  const tabs = [dialog.querySelector('#ExactValueTab'), dialog.querySelector('#ExactHistoryTab')];
+  tabs.forEach((tab, index) => {
+    tab.addEventListener('click', () => selectTab(index));
+    tab.addEventListener('keydown', (event) => {
+      const to = { ArrowLeft: index - 1, ArrowRight: index + 1, Home: 0, End: tabs.length - 1 }[event.key];
+      if (to === undefined || event.altKey || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      selectTab((to + tabs.length) % tabs.length);
+      tabs[(to + tabs.length) % tabs.length].focus();
+    });
+  });
   dialog.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') {
       event.preventDefault();
@@ -80,6 +122,125 @@ function makePanel() {
     closePanel();
   });
   return dialog;
+}
+
+// ---- the tab "Průběh chyby" -----------------------------------------------
+
+// The picture's size in CSS pixels, that of the desktop's panel.
+const HISTORY_WIDTH = 560;
+const HISTORY_HEIGHT = 320;
+
+let panelHistory = null; // the history source of the field the panel shows
+let shownHistory = null; // the history the tab shows
+
+/** Shows tab 0 (the value) or 1 (the history), computing the history the
+ *  first time its tab is shown. */
+function selectTab(index) {
+  if (!panel) return;
+  const tabs = [panel.querySelector('#ExactValueTab'), panel.querySelector('#ExactHistoryTab')];
+  const pages = [panel.querySelector('#ExactValuePage'), panel.querySelector('#ExactHistoryPage')];
+  if (index === 1 && !panelHistory) index = 0;
+  tabs.forEach((tab, i) => {
+    tab.setAttribute('aria-selected', String(i === index));
+    tab.tabIndex = i === index ? 0 : -1;
+    pages[i].hidden = i !== index;
+  });
+  if (index === 1) showHistory(panelHistory);
+}
+
+/** Puts the history of `source` into the tab, asking the core for it once. */
+async function showHistory(source) {
+  const page = panel.querySelector('#ExactHistoryPage');
+  if (shownHistory && shownHistory.source === source) return;
+  const status = page.querySelector('#ExactHistoryStatus');
+  const parts = ['#ExactHistoryPlot', '#ExactHistoryCaption', '.history-rows'].map((s) => page.querySelector(s));
+  const copy = page.querySelector('#ExactHistoryCopy');
+  shownHistory = null;
+  for (const part of parts) part.hidden = true;
+  copy.disabled = true;
+  status.hidden = false;
+  status.textContent = 'Počítá se průběh chyby…';
+  page.setAttribute('aria-busy', 'true');
+  const ratio = window.devicePixelRatio || 1;
+  source.pending ??= source.client.history(source.field, source.input, ratio, HISTORY_WIDTH, HISTORY_HEIGHT);
+  const history = await source.pending;
+  // Another field, or the field's result withdrawn, meanwhile.
+  if (panelHistory !== source) return;
+  page.removeAttribute('aria-busy');
+  if (!history) {
+    status.textContent = 'Pro tento výsledek není průběh chyby k dispozici.';
+    return;
+  }
+  await drawHistory(page.querySelector('#ExactHistoryPlot'), history);
+  if (panelHistory !== source) return;
+  fillRows(page.querySelector('#ExactHistoryRows'), history);
+  page.querySelector('#ExactHistoryDescription').textContent = history.description;
+  const caption = page.querySelector('#ExactHistoryCaption');
+  caption.textContent = [history.caption, history.note].filter((t) => t !== '').join(' ');
+  for (const part of parts) part.hidden = part === caption && caption.textContent === '';
+  status.textContent = '';
+  status.hidden = true;
+  copy.disabled = false;
+  shownHistory = { source, tsv: history.tsv };
+  page.dataset.shown = `${source.field} ${source.input}`;
+}
+
+/** Draws the core's picture into `canvas`: its pixels as they are, then
+ *  each text cell in the site's sans-serif face, as the desktop's panel
+ *  sets them. The canvas has the picture's device pixels; its CSS size is
+ *  the logical one. */
+async function drawHistory(canvas, history) {
+  const sizes = [...new Set(history.cells.map((c) => c.pixelSize))];
+  await Promise.all(sizes.map((size) => document.fonts.load(`${size}px "NL Sans"`)));
+  canvas.width = history.width;
+  canvas.height = history.height;
+  canvas.style.width = `${HISTORY_WIDTH}px`;
+  canvas.style.aspectRatio = `${history.width} / ${history.height}`;
+  const context = canvas.getContext('2d');
+  const rgba = new Uint8ClampedArray(history.rgba.buffer, history.rgba.byteOffset, history.rgba.length);
+  context.putImageData(new ImageData(rgba, history.width, history.height), 0, 0);
+  context.textBaseline = 'alphabetic';
+  const align = { TopLeft: 'left', TopCentre: 'center', TopRight: 'right', MiddleRight: 'right' };
+  for (const cell of history.cells) {
+    context.font = `${cell.pixelSize}px "NL Sans"`;
+    context.fillStyle = cell.colour;
+    context.textAlign = align[cell.anchor] ?? 'left';
+    const metrics = context.measureText(cell.text);
+    const ascent = Math.ceil(metrics.fontBoundingBoxAscent);
+    const height = ascent + Math.ceil(metrics.fontBoundingBoxDescent);
+    // The text hangs from the point, or its line is centred on it.
+    const top = cell.anchor === 'MiddleRight' ? cell.y - Math.floor(height / 2) : cell.y;
+    context.fillText(cell.text, cell.x, top + ascent);
+  }
+  canvas.dataset.drawn = 'true';
+}
+
+function fillRows(table, history) {
+  const head = document.createElement('tr');
+  for (const heading of history.headings) {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.textContent = heading;
+    head.append(th);
+  }
+  table.tHead.replaceChildren(head);
+  const body = document.createElement('tbody');
+  for (const row of history.rows) {
+    const tr = document.createElement('tr');
+    row.forEach((text, i) => {
+      const cell = document.createElement(i === 0 ? 'th' : 'td');
+      if (i === 0) cell.scope = 'row';
+      cell.textContent = text;
+      tr.append(cell);
+    });
+    body.append(tr);
+  }
+  table.replaceChild(body, table.tBodies[0]);
+  // The last row is the field's own value.
+  const scroller = table.parentElement;
+  requestAnimationFrame(() => {
+    scroller.scrollTop = scroller.scrollHeight;
+  });
 }
 
 /** Copies `text`: through the clipboard API where the page may use it, else
@@ -113,8 +274,10 @@ export async function copyText(text) {
 }
 
 /** Shows `texts` in the page's one panel, titled after `what`; the focus
- *  goes to the text and, when the panel closes, back to `source`. */
-export function openPanel(source, what, texts) {
+ *  goes to the text and, when the panel closes, back to `source`. With
+ *  `history` (the source of the result's history), the panel has the tab
+ *  "Průběh chyby" too. */
+export function openPanel(source, what, texts, history = null) {
   panel ??= makePanel();
   const title = TITLE_PREFIX + what;
   panel.querySelector('#ExactValueTitle').textContent = title;
@@ -125,6 +288,19 @@ export function openPanel(source, what, texts) {
   view.cols = Math.max(...lines.map((l) => l.length)) + 1;
   panel.dataset.full = texts.full;
   returnFocus = source;
+  // The value's tab first; the history's only where there is one.
+  panelHistory = history;
+  const tablist = panel.querySelector('.exact-tabs');
+  const valuePage = panel.querySelector('#ExactValuePage');
+  tablist.hidden = !history;
+  if (history) {
+    valuePage.setAttribute('role', 'tabpanel');
+    valuePage.setAttribute('aria-labelledby', 'ExactValueTab');
+  } else {
+    valuePage.removeAttribute('role');
+    valuePage.removeAttribute('aria-labelledby');
+  }
+  selectTab(0);
   if (!panel.open) panel.show();
   view.scrollTop = 0;
   view.scrollLeft = 0;
@@ -150,13 +326,13 @@ const fields = new Map(); // field -> { name, button, written, texts }
  *  is the element with the id of the field and "Exact". */
 export function attachField(field, name) {
   const button = document.getElementById(`${field.id}Exact`);
-  const state = { name, button, written: null, texts: null };
+  const state = { name, button, written: null, texts: null, history: null };
   fields.set(field, state);
   button.title = MENU_TEXT;
   button.setAttribute('aria-label', `${MENU_TEXT} ${name}`);
   button.disabled = true;
   button.addEventListener('click', () => {
-    if (isExplained(field)) openPanel(button, name, state.texts);
+    if (isExplained(field)) openPanel(button, name, state.texts, state.history);
   });
   field.addEventListener('input', () => {
     // Typing ends the explanation: it belonged to the text the program wrote.
@@ -173,20 +349,30 @@ export function explain(field, texts) {
     return;
   }
   state.texts = texts;
+  state.history = null;
   state.written = field.value;
   field.title = texts.text;
   describe(field, texts.short);
   state.button.disabled = false;
 }
 
+// The commands whose results have a history, for the input they were given.
+const HISTORY_COMMANDS = new Set(['quadsum', 'divergoOrder']);
+
 /** Puts each record of a result into the field whose id is its `field`:
  *  its text, and the value behind it explained (none for a record without
- *  an explanation). */
-export function showRecords(records) {
+ *  an explanation). `command` ({ method, args, client }, from the core
+ *  client) is the command that formed them: the results of quadsum's and
+ *  divergo's commands have a history along its k or N. */
+export function showRecords(records, command = null) {
   for (const record of records) {
     const field = document.getElementById(record.field);
     field.value = record.text;
     explain(field, record.explanation);
+    const state = fields.get(field);
+    if (state && state.texts && command && HISTORY_COMMANDS.has(command.method) && command.client) {
+      state.history = { client: command.client, field: record.field, input: String(command.args[0]), pending: null };
+    }
   }
 }
 
@@ -195,6 +381,17 @@ export function withdraw(field) {
   if (!state.texts) return;
   state.texts = null;
   state.written = null;
+  // The history belonged to the same text.
+  if (panelHistory && panelHistory === state.history) {
+    panelHistory = null;
+    if (panel && panel.open) {
+      const onTabs = panel.querySelector('.exact-tabs').contains(document.activeElement);
+      selectTab(0);
+      panel.querySelector('.exact-tabs').hidden = true;
+      if (onTabs) panel.querySelector('#ExactValueText').focus();
+    }
+  }
+  state.history = null;
   field.removeAttribute('title');
   describe(field, null);
   // The focus stays in reach: a disabled button cannot hold it.

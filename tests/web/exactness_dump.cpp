@@ -156,6 +156,42 @@ void plotLine() {
                 r.width, r.height, pixels.c_str(), labels.c_str());
 }
 
+// The tab "Průběh chyby" of a field's panel: the picture's size, an FNV-1a
+// hash of its RGBA bytes (the module must give them bit for bit), its text
+// cells, the rows and the texts. Input: "separator ratio field text".
+void historyLine(char separator, const std::string& ratio, const std::string& field, const std::string& input) {
+    const std::string line = std::string(1, separator) + " " + ratio + " " + field + " " + input;
+    const std::optional<webcore::HistoryTexts> r =
+        webcore::History(field, input, separator, std::stod(ratio), 560, 320);
+    if (!r) {
+        std::printf("{\"kind\":\"history\",\"input\":%s,\"history\":null}\n", quoted(line).c_str());
+        return;
+    }
+    uint32_t hash = 2166136261u;
+    for (const uint8_t byte : r->rgba) hash = (hash ^ byte) * 16777619u;
+    char hashText[9];
+    std::snprintf(hashText, sizeof hashText, "%08x", hash);
+    std::string cells = "[";
+    for (const history::TextCell& c : r->cells) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(c.colour & 0xFFFFFF));
+        cells += (cells.size() > 1 ? "," : "") + std::string("{\"text\":") + quoted(c.text) +
+                 ",\"x\":" + std::to_string(c.x) + ",\"y\":" + std::to_string(c.y) +
+                 ",\"anchor\":" + quoted(webcore::AnchorName(c.anchor)) + ",\"colour\":" + quoted(colour) +
+                 ",\"pixelSize\":" + std::to_string(c.pixelSize) + "}";
+    }
+    cells += "]";
+    std::string rows = "[";
+    for (const std::vector<std::string>& row : r->rows) rows += (rows.size() > 1 ? "," : "") + stringList(row);
+    rows += "]";
+    std::printf("{\"kind\":\"history\",\"input\":%s,\"history\":{\"width\":%d,\"height\":%d,\"hash\":\"%s\","
+                "\"cells\":%s,\"headings\":%s,\"rows\":%s,\"tsv\":%s,\"description\":%s,\"caption\":%s,"
+                "\"note\":%s}}\n",
+                quoted(line).c_str(), r->width, r->height, hashText, cells.c_str(), stringList(r->headings).c_str(),
+                rows.c_str(), quoted(r->tsv).c_str(), quoted(r->description).c_str(), quoted(r->caption).c_str(),
+                quoted(r->note).c_str());
+}
+
 // Every report as "secteno soucet" and the records of the end.
 void stagnationLine() {
     webcore::StagnationRun run;
@@ -242,6 +278,19 @@ int main(int argc, char** argv) {
             cellExplainedLine(separator, c.grid, c.row, c.col);
     }
     plotLine();
+    // Histories: quadsum's sums and estimates at 1x, 1.5x and 2x (series 4
+    // up to its overflow, pi), divergo's two sums in both separators, and
+    // inputs that give none.
+    historyLine('.', "1", "Edit1", "1000");
+    historyLine('.', "2", "Edit3", "100000");
+    historyLine(',', "1.5", "EditS2", "10");
+    historyLine('.', "1", "EditS4", "1038");
+    historyLine('.', "1.25", "EditPi", "10");
+    historyLine(',', "1", "EditZleva", "1000");
+    historyLine('.', "2", "EditZprava", "100000");
+    historyLine('.', "1", "Edit2", "0");
+    historyLine('.', "1", "EditZleva", "x");
+    historyLine('.', "1", "EditSoucet", "10");
     stagnationLine();
     for (const uint64_t seed : {1ull, 2ull, 20261215ull}) digestLine(seed, 100000);
     return 0;

@@ -27,6 +27,21 @@
 //       the labels' glyphs and white cells; x, y the top-left corner of a
 //       label's cell, colour "#rrggbb"; the page draws each label in the
 //       order given, its cell filled white first, as the desktop canvas does
+//   core.history(field, input, pixelRatio, width, height, sep)
+//                                   the tab "Průběh chyby" of a result's
+//       panel, or null: the history of quadsum's nine fields for the text of
+//       EditK `input`, of EditZleva and EditZprava for the text of EditN;
+//       { width, height, rgba: Uint8Array, cells: [{ text, x, y, anchor,
+//       colour, pixelSize }], headings, rows, tsv, description, caption,
+//       note }: the picture width x height logical pixels drawn at
+//       pixelRatio (width and height of the bitmap in device pixels), without
+//       its texts: each cell a text the page draws in the sans-serif face,
+//       pixelSize px high, at (x, y) by its anchor ("TopLeft", "TopCentre",
+//       "TopRight": the text hangs from the point, begins, is centred on it
+//       or ends there; "MiddleRight": ends there, centred vertically);
+//       colour "#rrggbb". headings and rows: the cells of the lines of tsv,
+//       the text "Kopírovat" copies; description the picture's for a screen
+//       reader; caption "" or where rounding takes over
 //
 // A record is { field, text, bits, explanation }: the id of the element
 // that shows it, its text, the bits of the value behind the text in
@@ -161,6 +176,47 @@ val plot() {
     return out;
 }
 
+val stringArray(const std::vector<std::string>& texts) {
+    val array = val::array();
+    for (const std::string& text : texts) array.call<void>("push", text);
+    return array;
+}
+
+val historyOf(const std::string& field, const std::string& input, double pixelRatio, int width, int height,
+            const std::string& sep) {
+    const std::optional<webcore::HistoryTexts> r =
+        webcore::History(field, input, separatorOf(sep), pixelRatio, width, height);
+    if (!r) return val::null();
+    val out = val::object();
+    out.set("width", r->width);
+    out.set("height", r->height);
+    out.set("rgba", val::global("Uint8Array")
+                        .new_(emscripten::typed_memory_view(r->rgba.size(), r->rgba.data())));
+    val cells = val::array();
+    for (const history::TextCell& cell : r->cells) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(cell.colour & 0xFFFFFF));
+        val c = val::object();
+        c.set("text", cell.text);
+        c.set("x", cell.x);
+        c.set("y", cell.y);
+        c.set("anchor", std::string(webcore::AnchorName(cell.anchor)));
+        c.set("colour", std::string(colour));
+        c.set("pixelSize", cell.pixelSize);
+        cells.call<void>("push", c);
+    }
+    out.set("cells", cells);
+    out.set("headings", stringArray(r->headings));
+    val rows = val::array();
+    for (const std::vector<std::string>& row : r->rows) rows.call<void>("push", stringArray(row));
+    out.set("rows", rows);
+    out.set("tsv", r->tsv);
+    out.set("description", r->description);
+    out.set("caption", r->caption);
+    out.set("note", r->note);
+    return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(nlcore) {
@@ -172,4 +228,5 @@ EMSCRIPTEN_BINDINGS(nlcore) {
     emscripten::function("limitTables", &limitTables);
     emscripten::function("explainCell", &explainCell);
     emscripten::function("plot", &plot);
+    emscripten::function("history", &historyOf);
 }

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/core/WebCore.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "common/NumberText.h"
+#include "divergo/HarmonicHistory.h"
+#include "quadsum/SeriesHistory.h"
 #include "quadsum/SeriesSums.h"
 
 namespace webcore {
@@ -81,6 +87,93 @@ PlotResult Plot() {
     }
     result.labels = plot.Labels;
     return result;
+}
+
+namespace {
+
+// The process-wide decimal separator for the time of one computation:
+// divergo's history writes its texts with it, as the window does.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char separator) : saved_(GetDecimalSeparator()) { SetDecimalSeparator(separator); }
+    ~SeparatorScope() { SetDecimalSeparator(saved_); }
+    SeparatorScope(const SeparatorScope&) = delete;
+    SeparatorScope& operator=(const SeparatorScope&) = delete;
+
+private:
+    char saved_;
+};
+
+std::vector<std::string> SplitOn(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find(by, from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) return parts;
+        from = at + 1;
+    }
+}
+
+std::optional<history::HistoryTable> FieldTable(const std::string& field, const std::string& input, char separator) {
+    const auto name = std::find(quadsum::kFieldNames.begin(), quadsum::kFieldNames.end(), field);
+    if (name != quadsum::kFieldNames.end()) {
+        return quadsum::FieldHistory(static_cast<quadsum::Field>(name - quadsum::kFieldNames.begin()),
+                                     quadsum::ReadK(input));
+    }
+    if (field == "EditZleva" || field == "EditZprava") {
+        // The text as the command reads it: a text it refuses has no history.
+        int32_t errorPos = 0;
+        const int32_t n = ParseIntLenient(input, errorPos);
+        if (errorPos != 0) return std::nullopt;
+        const SeparatorScope scope(separator);
+        return divergo::OrderFieldHistory(field == "EditZprava", n);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const char* AnchorName(history::TextCell::Anchor anchor) {
+    switch (anchor) {
+    case history::TextCell::Anchor::TopLeft: return "TopLeft";
+    case history::TextCell::Anchor::TopCentre: return "TopCentre";
+    case history::TextCell::Anchor::TopRight: return "TopRight";
+    case history::TextCell::Anchor::MiddleRight: return "MiddleRight";
+    }
+    return "TopLeft";
+}
+
+std::optional<HistoryTexts> History(const std::string& field, const std::string& input, char separator,
+                                    double pixelRatio, int width, int height) {
+    const std::optional<history::HistoryTable> table = FieldTable(field, input, separator);
+    if (!table || table->n.empty()) return std::nullopt;
+    // A ratio and a size the page can hold; anything else as at 1x.
+    if (!(pixelRatio >= 0.5 && pixelRatio <= 8)) pixelRatio = 1;
+    width = std::clamp(width, 200, 2000);
+    height = std::clamp(height, 120, 2000);
+    const history::HistoryPicture picture = history::DrawHistory(*table, width, height, pixelRatio);
+    HistoryTexts texts;
+    texts.width = picture.width;
+    texts.height = picture.height;
+    texts.rgba.resize(size_t(4) * picture.width * picture.height);
+    for (size_t p = 0, n = size_t(picture.width) * picture.height; p < n; ++p) {
+        texts.rgba[4 * p] = picture.pixels[3 * p + 2];
+        texts.rgba[4 * p + 1] = picture.pixels[3 * p + 1];
+        texts.rgba[4 * p + 2] = picture.pixels[3 * p];
+        texts.rgba[4 * p + 3] = 255;
+    }
+    texts.cells = picture.cells;
+    texts.tsv = history::TableTsv(*table);
+    // The rows as the panel lists them: the copied text's lines and cells.
+    std::vector<std::string> lines = SplitOn(texts.tsv, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (!lines.empty()) texts.headings = SplitOn(lines[0], '\t');
+    for (size_t i = 1; i < lines.size(); ++i) texts.rows.push_back(SplitOn(lines[i], '\t'));
+    texts.description = history::PlotDescription(*table);
+    texts.caption = history::TurningCaption(*table);
+    texts.note = table->note;
+    return texts;
 }
 
 }  // namespace webcore

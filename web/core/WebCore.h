@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/ExplanationTexts.h"
+#include "common/HistoryPlot.h"
 #include "common/ResultRecord.h"
 #include "divergo/HarmonicSums.h"
 #include "eulerlim/LimitTables.h"
@@ -77,5 +78,28 @@ struct PlotResult {
     std::vector<eulerlim::PlotLabel> labels;
 };
 PlotResult Plot();
+
+// The tab "Průběh chyby" of a result's panel: the history of the field
+// `field` along n up to the input of the command that wrote it (the text of
+// EditK for quadsum's nine fields, of EditN for EditZleva and EditZprava),
+// as the desktop's panel shows it: the picture drawn at `pixelRatio` device
+// pixels per logical pixel (width x height logical pixels; rgba rows, alpha
+// 255, without the texts, which are its cells), the table's rows as the
+// panel lists them (the tab-separated text split into cells), that text
+// itself, the picture's description and the caption of the turning point.
+struct HistoryTexts {
+    int width = 0, height = 0;  // device pixels
+    std::vector<uint8_t> rgba;
+    std::vector<history::TextCell> cells;
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> rows;
+    std::string tsv, description, caption, note;
+};
+// Nothing for another field, an input the command refuses or one that
+// gives no rows (k or N below 1).
+std::optional<HistoryTexts> History(const std::string& field, const std::string& input, char separator,
+                                    double pixelRatio, int width, int height);
+// The name of an anchor: "TopLeft", "TopCentre", "TopRight", "MiddleRight".
+const char* AnchorName(history::TextCell::Anchor anchor);
 
 }  // namespace webcore

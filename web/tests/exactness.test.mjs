@@ -166,6 +166,44 @@ test('the plot after "Graf": every pixel and every label', () => {
   assert.deepStrictEqual(plot.labels, expected.labels);
 });
 
+// The FNV-1a hash of bytes, as the native tool writes it.
+function fnv1a(bytes) {
+  let hash = 2166136261;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
+  return hash.toString(16).padStart(8, '0');
+}
+
+test('histories of results: the picture bit for bit, its texts and rows', () => {
+  const historyOf = (line) => {
+    const [sep, ratio, field, ...rest] = line.input.split(' ');
+    const h = core.history(field, rest.join(' '), Number(ratio), 560, 320, sep);
+    if (h === null) return { history: null };
+    const { width, height, rgba, cells, headings, rows, tsv, description, caption, note } = h;
+    assert.ok(rgba instanceof Uint8Array);
+    assert.equal(rgba.length, width * height * 4);
+    return { history: { width, height, hash: fnv1a(rgba), cells, headings, rows, tsv, description, caption, note } };
+  };
+  compareAll('history', historyOf, 10);
+  // The fixture holds what it says: the picture at the ratio asked for, the
+  // rows up to the k of the command, the last one the field's text.
+  const line = (input) => ofKind('history').find((l) => l.input === input).history;
+  const edit1 = line('. 1 Edit1 1000');
+  assert.deepEqual([edit1.width, edit1.height], [560, 320]);
+  assert.deepEqual([line('. 2 Edit3 100000').width, line(', 1.5 EditS2 10').width], [1120, 840]);
+  const last = edit1.rows.at(-1);
+  assert.equal(last[0], '1000');
+  assert.equal(last[1], core.quadsum('1000', '.').records[0].text);
+  for (const n of ['1', '10', '100']) {
+    assert.equal(edit1.rows.find((r) => r[0] === n)[1], core.quadsum(n, '.').records[0].text, `n = ${n}`);
+  }
+  const left = line(', 1 EditZleva 1000');
+  assert.equal(left.rows.at(-1)[1], core.divergoOrder('1000', ',').records[0].text);
+  assert.match(left.rows.at(-1)[1], /^7,48/);
+  assert.ok(edit1.cells.length > 0 && edit1.description !== '');
+  for (const input of ['. 1 Edit2 0', '. 1 EditZleva x', '. 1 EditSoucet 10']) assert.equal(line(input), null, input);
+  assert.throws(() => core.history('Edit1', '10', 1, 560, 320, ';'), RangeError);
+});
+
 test('stagnation runs: every report and the end, two runs at once in one instance', () => {
   const [expected] = ofKind('stagnation');
   // A second run starts at the outer run's third report and goes to its end

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tab "Průběh chyby" of a result's panel: opened by keyboard (the arrow
+// keys between the tabs) and by mouse, its rows against the fields' own
+// texts (the row for n = 10^j shows what the field shows after "Výpočet"
+// with k = 10^j, the last row the field itself), the picture as the core
+// drew it outside its texts, its accessible description, "Kopírovat", the
+// history withdrawn with the explanation once the field is typed into, and
+// axe-core with the tab open. The core's picture against the native one is
+// compared bit for bit by the exactness tests.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { axeViolations, idle, openPage, siteInBrowser, typeInto, valueOf } from './support.mjs';
+
+const site = siteInBrowser('cs-CZ');
+
+const activeId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+
+/** What the tab shows: the tabs' states, the rows and the picture. */
+const historyState = (page) => page.evaluate(() => {
+  const tab = (id) => {
+    const t = document.getElementById(id);
+    return { selected: t.getAttribute('aria-selected'), tabIndex: t.tabIndex, role: t.getAttribute('role') };
+  };
+  const canvas = document.getElementById('ExactHistoryPlot');
+  const description = document.getElementById(canvas.getAttribute('aria-describedby'));
+  return {
+    tablist: !document.querySelector('#ExactValuePanel .exact-tabs').hidden,
+    value: tab('ExactValueTab'),
+    history: tab('ExactHistoryTab'),
+    valueHidden: document.getElementById('ExactValuePage').hidden,
+    historyHidden: document.getElementById('ExactHistoryPage').hidden,
+    headings: [...document.querySelectorAll('#ExactHistoryRows thead th')].map((c) => c.textContent),
+    rows: [...document.querySelectorAll('#ExactHistoryRows tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)),
+    role: canvas.getAttribute('role'),
+    label: canvas.getAttribute('aria-label'),
+    description: description ? description.textContent : null,
+    size: [canvas.width, canvas.height, canvas.getBoundingClientRect().width, window.devicePixelRatio],
+  };
+});
+
+const waitForHistory = (page, shown) => page.waitForFunction(
+  (what) => document.getElementById('ExactHistoryPage').dataset.shown === what &&
+    document.getElementById('ExactHistoryPlot').dataset.drawn === 'true', { timeout: 120000 }, shown);
+
+/** The canvas against the core's own picture (asked of a core client of
+ *  its own): the pixels that differ outside the boxes of the text cells
+ *  (their glyphs' extent and a pixel around), and how many pixels lie
+ *  inside them. */
+const picturePixels = (page, field, input) => page.evaluate(async (f, k) => {
+  const { createCoreClient } = await import('./core-client.mjs');
+  const client = createCoreClient({ errorBox: null, busy: null, ready: null });
+  const picture = await client.history(f, k, window.devicePixelRatio || 1, 560, 320);
+  client.close();
+  const canvas = document.getElementById('ExactHistoryPlot');
+  const context = canvas.getContext('2d');
+  const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const inText = new Uint8Array(picture.width * picture.height);
+  const align = { TopLeft: 0, TopCentre: 0.5, TopRight: 1, MiddleRight: 1 };
+  for (const cell of picture.cells) {
+    context.font = `${cell.pixelSize}px "NL Sans"`;
+    const m = context.measureText(cell.text);
+    const height = Math.ceil(m.fontBoundingBoxAscent) + Math.ceil(m.fontBoundingBoxDescent);
+    const top = cell.anchor === 'MiddleRight' ? cell.y - height / 2 : cell.y;
+    const left = cell.x - align[cell.anchor] * m.width;
+    for (let y = Math.floor(top) - 2; y <= Math.ceil(top + height) + 2; ++y) {
+      for (let x = Math.floor(left) - 2; x <= Math.ceil(left + m.width) + 2; ++x) {
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) inText[y * picture.width + x] = 1;
+      }
+    }
+  }
+  let differing = 0;
+  let masked = 0;
+  for (let p = 0; p < inText.length; ++p) {
+    if (inText[p]) {
+      masked += 1;
+      continue;
+    }
+    for (let c = 0; c < 4; ++c) if (drawn[4 * p + c] !== picture.rgba[4 * p + c]) { differing += 1; break; }
+  }
+  return { differing, masked, total: inText.length, size: [picture.width, picture.height], cells: picture.cells.length };
+}, field, input);
+
+describe('the history of a result', () => {
+  test('quadsum: by keyboard, the rows against the fields, the picture, copying, withdrawn after typing', async () => {
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html');
+    // The texts of Edit1 and EditS2 after "Výpočet" with k = 1, 10, 100.
+    const fieldsAt = {};
+    for (const k of ['1', '10', '100', '1000']) {
+      await typeInto(page, 'EditK', k);
+      await page.click('#Button3');
+      await idle(page);
+      fieldsAt[k] = [await valueOf(page, 'Edit1'), await valueOf(page, 'EditS2')];
+    }
+    // k = 1000 is the last command: its fields have their history up to it.
+    await page.focus('#Edit1Exact');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#ExactValuePanel[open]');
+    assert.equal(await activeId(page), 'ExactValueText');
+    let state = await historyState(page);
+    assert.equal(state.tablist, true);
+    assert.deepEqual([state.value.selected, state.history.selected, state.value.tabIndex, state.history.tabIndex],
+      ['true', 'false', 0, -1]);
+    assert.deepEqual([state.valueHidden, state.historyHidden], [false, true]);
+    assert.equal(state.history.role, 'tab');
+    // Shift+Tab back to the selected tab, the right arrow to the history.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await activeId(page), 'ExactValueTab');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await activeId(page), 'ExactHistoryTab');
+    await waitForHistory(page, 'Edit1 1000');
+    state = await historyState(page);
+    assert.deepEqual([state.value.selected, state.history.selected, state.value.tabIndex, state.history.tabIndex],
+      ['false', 'true', -1, 0]);
+    assert.deepEqual([state.valueHidden, state.historyHidden], [true, false]);
+    assert.equal(state.headings[0], 'n');
+    assert.equal(state.headings.length, state.rows[0].length);
+    // Every power of ten up to k, the last row k itself: the field's texts.
+    for (const k of ['1', '10', '100', '1000']) {
+      const row = state.rows.find((r) => r[0] === k);
+      assert.ok(row, `no row for n = ${k}`);
+      assert.equal(row[1], fieldsAt[k][0], `n = ${k}`);
+    }
+    assert.equal(state.rows.at(-1)[0], '1000');
+    assert.equal(state.rows.at(-1)[1], await valueOf(page, 'Edit1'));
+    // The picture: an image described by the core's sentence, its bitmap at
+    // the screen's resolution in the 1x size.
+    assert.equal(state.role, 'img');
+    assert.equal(state.label, 'graf průběhu chyby');
+    assert.ok(state.description && state.description.length > 20, state.description);
+    const ratio = state.size[3];
+    assert.deepEqual(state.size.slice(0, 3), [Math.round(560 * ratio), Math.round(320 * ratio), 560]);
+    const pixels = await picturePixels(page, 'Edit1', '1000');
+    assert.equal(pixels.differing, 0, JSON.stringify(pixels));
+    assert.ok(pixels.cells > 0 && pixels.masked < pixels.total / 3, JSON.stringify(pixels));
+
+    // The left arrow back to the value, and again to the history (shown at
+    // once, not computed again).
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await activeId(page), 'ExactValueTab');
+    assert.equal((await historyState(page)).valueHidden, false);
+    await page.keyboard.press('End');
+    assert.equal(await activeId(page), 'ExactHistoryTab');
+
+    // "Kopírovat" copies the rows as tab-separated text.
+    await page.evaluate(() => {
+      window.copied = [];
+      navigator.clipboard.writeText = async (text) => { window.copied.push(text); };
+    });
+    await page.click('#ExactHistoryCopy');
+    const [tsv] = await page.evaluate(() => window.copied);
+    assert.equal(tsv, [state.headings, ...state.rows].map((r) => `${r.join('\t')}\n`).join(''));
+
+    // Another field: its own history.
+    await page.keyboard.press('Escape');
+    await page.click('#EditS2Exact');
+    await page.waitForSelector('#ExactValuePanel[open]');
+    await page.click('#ExactHistoryTab');
+    await waitForHistory(page, 'EditS2 1000');
+    state = await historyState(page);
+    for (const k of ['1', '10', '100', '1000']) assert.equal(state.rows.find((r) => r[0] === k)[1], fieldsAt[k][1]);
+
+    // Typing into the field withdraws its explanation and its history.
+    await typeInto(page, 'EditS2', '3');
+    state = await historyState(page);
+    assert.equal(state.tablist, false);
+    assert.equal(state.valueHidden, false);
+    assert.equal(await page.$eval('#EditS2Exact', (b) => b.disabled), true);
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+  });
+
+  test('divergo: by mouse, both sums along N, axe-core with the tab open', async () => {
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
+    await typeInto(page, 'EditN', '100000');
+    await page.click('#Button2');
+    await idle(page);
+    for (const [field, other] of [['EditZprava', 'EditZleva'], ['EditZleva', 'EditZprava']]) {
+      await page.click(`#${field}Exact`);
+      await page.waitForSelector('#ExactValuePanel[open]');
+      await page.click('#ExactHistoryTab');
+      await waitForHistory(page, `${field} 100000`);
+      const state = await historyState(page);
+      assert.equal(state.history.selected, 'true');
+      // The field's text in the page's separator, the last row N itself;
+      // both errors are listed.
+      assert.deepEqual(state.rows.at(-1).slice(0, 2), ['100000', await valueOf(page, field)]);
+      assert.ok(state.headings.length >= 4, state.headings.join(' | '));
+      assert.notEqual(await valueOf(page, field), await valueOf(page, other));
+      const pixels = await picturePixels(page, field, '100000');
+      assert.equal(pixels.differing, 0, JSON.stringify(pixels));
+      if (field === 'EditZleva') assert.deepEqual(await axeViolations(page), []);
+      await page.click('#ExactValueClose');
+      await page.waitForSelector('#ExactValuePanel:not([open])');
+    }
+    // The stagnation run's results have no history here.
+    await page.click('#Button1');
+    await idle(page);
+    await page.click('#EditSoucetExact');
+    await page.waitForSelector('#ExactValuePanel[open]');
+    assert.equal((await historyState(page)).tablist, false);
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+  });
+});
