@@ -176,7 +176,9 @@ async function showHistory(source) {
   fillRows(page.querySelector('#ExactHistoryRows'), history);
   page.querySelector('#ExactHistoryDescription').textContent = history.description;
   const caption = page.querySelector('#ExactHistoryCaption');
-  caption.textContent = [history.caption, history.note].filter((t) => t !== '').join(' ');
+  // The picture says itself where rounding takes over; below it only what
+  // the history notes besides.
+  caption.textContent = history.note;
   for (const part of parts) part.hidden = part === caption && caption.textContent === '';
   status.textContent = '';
   status.hidden = true;
