@@ -43,6 +43,7 @@
 #include "eulerlim/LimitTables.h"
 #include "quadsum/ReferenceSums.h"
 #include "quadsum/SeriesSums.h"
+#include "bench/Commands.h"
 
 namespace {
 
@@ -62,12 +63,8 @@ void quadsumReference(benchmark::State& state) {
     }
 }
 
-// The command's own computation: the nine texts (or the texts up to the
-// error), the series formed as the program forms them.
-void quadsumOwn(benchmark::State& state) {
-    const auto k = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesTextsFor(k));
-}
+// The command's own computation: commands::Quadsum.
+constexpr auto quadsumOwn = commands::Quadsum;
 
 // ---- divergo: the command "Je sčítání komutativní?" -----------------------
 
@@ -79,15 +76,8 @@ void divergoReference(benchmark::State& state) {
     }
 }
 
-// What Komutativita computes once the number is read: both sums and texts.
-void divergoOwn(benchmark::State& state) {
-    const auto n = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
-        benchmark::DoNotOptimize(FormatGeneral(sums.left));
-        benchmark::DoNotOptimize(FormatGeneral(sums.right));
-    }
-}
+// What Komutativita computes once the number is read: commands::Divergo.
+constexpr auto divergoOwn = commands::Divergo;
 
 #if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT && (defined(__x86_64__) || defined(__i386__))
 // ---- the software arithmetic against the x87 ---------------------------------
@@ -162,10 +152,8 @@ void stagnationReference(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(plainStagnationRun());
 }
 
-// The program's run, with its 209 reports going nowhere.
-void stagnationOwn(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(divergo::StagnationRun([](const divergo::StagnationState&) {}));
-}
+// The program's run: commands::Stagnation.
+constexpr auto stagnationOwn = commands::Stagnation;
 
 // ---- eulerlim: the two limit tables --------------------------------------
 
@@ -190,12 +178,7 @@ void limitTablesReference(benchmark::State& state) {
     }
 }
 
-void limitTablesOwn(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(eulerlim::LimitTable1());
-        benchmark::DoNotOptimize(eulerlim::LimitTable2());
-    }
-}
+constexpr auto limitTablesOwn = commands::LimitTables;
 
 constexpr int64_t kQuickSize = 100000000;
 constexpr int64_t kLargestSize = 2147483647;

@@ -28,28 +28,13 @@
 #include "eulerlim/LimitTables.h"
 #include "quadsum/SeriesHistory.h"
 #include "quadsum/SeriesSums.h"
+#include "bench/Commands.h"
 
 namespace {
-
-// "Výpočet": the nine texts (up to the overflow of series 4 for k >= 1038).
-void quadsumCommand(benchmark::State& state) {
-    const auto k = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesTextsFor(k));
-}
 
 void quadsumHistory(benchmark::State& state) {
     const auto k = static_cast<int32_t>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesHistories(k));
-}
-
-// "Je sčítání komutativní?" once N is read: both sums and their texts.
-void orderCommand(benchmark::State& state) {
-    const auto n = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
-        benchmark::DoNotOptimize(FormatGeneral(sums.left));
-        benchmark::DoNotOptimize(FormatGeneral(sums.right));
-    }
 }
 
 void orderHistory(benchmark::State& state) {
@@ -57,20 +42,8 @@ void orderHistory(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(divergo::OrderHistory(n));
 }
 
-// "Je harm. řada konvergentní?" with its reports going nowhere.
-void stagnationCommand(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(divergo::StagnationRun([](const divergo::StagnationState&) {}));
-}
-
 void stagnationHistory(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(divergo::StagnationHistory());
-}
-
-void tablesCommand(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(eulerlim::LimitTable1());
-        benchmark::DoNotOptimize(eulerlim::LimitTable2());
-    }
 }
 
 void tablesHistory(benchmark::State& state) {
@@ -87,14 +60,14 @@ void registerAll() {
         const int iterations = size > 1000000 ? 2 : 20;
         // Each command right before its history, so that both meet much the
         // same load on a shared machine.
-        RegisterBenchmark("quadsum/command", quadsumCommand)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
+        RegisterBenchmark("quadsum/command", commands::Quadsum)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
         RegisterBenchmark("quadsum/history", quadsumHistory)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
-        RegisterBenchmark("order/command", orderCommand)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
+        RegisterBenchmark("order/command", commands::Divergo)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
         RegisterBenchmark("order/history", orderHistory)->Arg(size)->Iterations(iterations)->Unit(kMillisecond);
     }
-    RegisterBenchmark("stagnation/command", stagnationCommand)->Unit(kMillisecond);
+    RegisterBenchmark("stagnation/command", commands::Stagnation)->Unit(kMillisecond);
     RegisterBenchmark("stagnation/history", stagnationHistory)->Unit(kMillisecond);
-    RegisterBenchmark("tables/command", tablesCommand)->Unit(kMillisecond);
+    RegisterBenchmark("tables/command", commands::LimitTables)->Unit(kMillisecond);
     RegisterBenchmark("tables/history", tablesHistory)->Unit(kMillisecond);
 }
 
