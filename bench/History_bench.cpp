@@ -39,7 +39,7 @@ void quadsumHistory(benchmark::State& state) {
 
 void orderHistory(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(divergo::OrderHistory(n));
+    for (auto _ : state) benchmark::DoNotOptimize(divergo::OrderHistory(n, '.'));
 }
 
 void stagnationHistory(benchmark::State& state) {

@@ -37,7 +37,7 @@ std::vector<int32_t> OrderSamplePoints(int32_t n) {
 // with the terms up to the next, it continues the same sequence of steps and
 // so ends with the next sample's left sum. Each right sum starts at its own
 // last term and is formed alone.
-std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel) {
+std::vector<OrderHistoryRow> OrderHistory(int32_t n, char separator, HarmonicKernel kernel) {
     std::vector<OrderHistoryRow> rows;
     double left = 0;
     int64_t added = 0;
@@ -48,8 +48,8 @@ std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel) {
         row.n = m;
         row.left = left;
         row.right = HarmonicTerms(0.0, m, -1, m, kernel);
-        row.leftText = FormatGeneral(row.left);
-        row.rightText = FormatGeneral(row.right);
+        row.leftText = FormatGeneral(row.left, separator);
+        row.rightText = FormatGeneral(row.right, separator);
         row.ulpPower = history::HarmonicUlpPower(m, exact::Format::Double);
         // Two doubles of the same binade or neighbouring ones: the
         // difference is exact, and so is its scaling.
@@ -61,12 +61,12 @@ std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel) {
     return rows;
 }
 
-history::HistoryTable OrderFieldHistory(bool right, int32_t n, HarmonicKernel kernel) {
+history::HistoryTable OrderFieldHistory(bool right, int32_t n, char separator, HarmonicKernel kernel) {
     history::HistoryTable table;
     table.errors.push_back({right ? "chyba součtu zprava" : "chyba součtu zleva", {}});
     table.errors.push_back({right ? "chyba součtu zleva" : "chyba součtu zprava", {}});
     table.boundName = "n/2: každé sčítání nejvýš ½ ulp";
-    for (const OrderHistoryRow& row : OrderHistory(n, kernel)) {
+    for (const OrderHistoryRow& row : OrderHistory(n, separator, kernel)) {
         table.n.push_back(row.n);
         table.texts.push_back(right ? row.rightText : row.leftText);
         table.errors[0].values.push_back(right ? row.rightErrorUlps : row.leftErrorUlps);

@@ -34,15 +34,18 @@ struct OrderHistoryRow {
 // terms; then n itself. The left sums come from one pass.
 std::vector<int32_t> OrderSamplePoints(int32_t n);
 
-// The rows at OrderSamplePoints(n); none for n < 1.
-std::vector<OrderHistoryRow> OrderHistory(int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
+// The rows at OrderSamplePoints(n), their texts with the decimal separator
+// `separator` as the fields show them; none for n < 1.
+std::vector<OrderHistoryRow> OrderHistory(int32_t n, char separator,
+                                          HarmonicKernel kernel = HarmonicKernel::Automatic);
 
 // The history of EditZleva (right false) or EditZprava for the command's N,
 // as its view shows it: the field's texts along N, the errors of both sums
 // against H_N, and n/2 ulps as the bound of the error of either: each
 // addition rounds its sum to the double once, by at most half an ulp (the
 // extended term and sum add a relative 2^-64 besides).
-history::HistoryTable OrderFieldHistory(bool right, int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
+history::HistoryTable OrderFieldHistory(bool right, int32_t n, char separator,
+                                        HarmonicKernel kernel = HarmonicKernel::Automatic);
 
 // ---- Stagnation run ------------------------------------------------------
 

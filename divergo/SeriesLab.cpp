@@ -246,7 +246,8 @@ void TForm1::Komutativita() {
     platform::Announcement results(this);
     // A refused text raises EConvertError before any field is written.
     const std::string nText = EditN->text().toStdString();
-    OrderRecords(nText, GetDecimalSeparator(), [this, &results, &nText](const exact::ResultRecord& record) {
+    const char separator = GetDecimalSeparator();
+    OrderRecords(nText, separator, [this, &results, &nText, separator](const exact::ResultRecord& record) {
         QLineEdit* field = platform::ShowRecord(this, record);
         results.addField(field);
         // The history along N, computed only when its panel asks for it
@@ -254,7 +255,8 @@ void TForm1::Komutativita() {
         if (field) {
             const bool right = record.field == "EditZprava";
             const int32_t n = ParseIntStrict(nText);
-            platform::ExplainedField::of(field)->setHistory([right, n] { return OrderFieldHistory(right, n); });
+            platform::ExplainedField::of(field)->setHistory(
+                [right, n, separator] { return OrderFieldHistory(right, n, separator); });
         }
     });
 }

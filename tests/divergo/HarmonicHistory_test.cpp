@@ -35,7 +35,7 @@ TEST(OrderHistory, EverySampleIsThePlainLoopsSum) {
             right.push_back(doubleBits(divergo::SumFromRight(m)));
         }
         for (const fastsum::Kernel kernel : perftest::kernels()) {
-            const std::vector<OrderHistoryRow> rows = OrderHistory(n, kernel);
+            const std::vector<OrderHistoryRow> rows = OrderHistory(n, '.', kernel);
             ASSERT_EQ(rows.size(), points.size());
             for (size_t i = 0; i < points.size(); ++i) {
                 ASSERT_EQ(rows[i].n, points[i]);
@@ -85,7 +85,7 @@ TEST(OrderHistory, TextsAndDifferences) {
         {10000, "9.78760603604434", "9.78760603604439"},
         {100000, "12.0901461298633", "12.0901461298634"},
     };
-    const std::vector<OrderHistoryRow> rows = OrderHistory(100000);
+    const std::vector<OrderHistoryRow> rows = OrderHistory(100000, '.');
     for (const Case& c : cases) {
         const auto row = std::find_if(rows.begin(), rows.end(), [&c](const OrderHistoryRow& r) { return r.n == c.n; });
         ASSERT_NE(row, rows.end()) << c.n;
@@ -98,17 +98,21 @@ TEST(OrderHistory, TextsAndDifferences) {
     }
     // N = 22 is the first N whose two texts differ; at N = 21 the sums
     // already differ by an ulp that the 15 digits do not show.
-    const OrderHistoryRow at21 = OrderHistory(21).back();
+    const OrderHistoryRow at21 = OrderHistory(21, '.').back();
     EXPECT_EQ(at21.leftText, at21.rightText);
     EXPECT_EQ(std::abs(at21.differenceUlps), 1);
-    const OrderHistoryRow at22 = OrderHistory(22).back();
+    const OrderHistoryRow at22 = OrderHistory(22, '.').back();
     EXPECT_EQ(at22.leftText, "3.69081325021727");
     EXPECT_EQ(at22.rightText, "3.69081325021728");
+    // The separator is the one given, whatever the process's own is.
+    const OrderHistoryRow comma = OrderHistory(22, ',').back();
+    EXPECT_EQ(comma.leftText, "3,69081325021727");
+    EXPECT_EQ(comma.rightText, "3,69081325021728");
 }
 
 // For N = 10^6 the sum that starts with the small terms ends closer to H_N.
 TEST(OrderHistory, SmallTermsFirstEndsCloser) {
-    const OrderHistoryRow last = OrderHistory(1000000).back();
+    const OrderHistoryRow last = OrderHistory(1000000, '.').back();
     EXPECT_EQ(last.ulpPower, -49);  // 8 <= H_N < 16
     EXPECT_EQ(last.leftText, "14.3927267228648");
     EXPECT_EQ(last.rightText, "14.3927267228658");

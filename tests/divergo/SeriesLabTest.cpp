@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(rows->item(rows->rowCount() - 1, 4)->text(), QStringLiteral("10000"));
         panel->findChild<QPushButton*>(QStringLiteral("HistoryCopy"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QString::fromStdString(history::TableTsv(divergo::OrderFieldHistory(true, 20000))));
+                 QString::fromStdString(history::TableTsv(divergo::OrderFieldHistory(true, 20000, GetDecimalSeparator()))));
         const QString description = panel->findChild<QWidget*>(QStringLiteral("HistoryPlot"))->accessibleDescription();
         QVERIFY2(description.contains(QStringLiteral(
                      "chyba součtu zprava, chyba součtu zleva; čárkovaně n/2: každé sčítání nejvýš ½ ulp. "

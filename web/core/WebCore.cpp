@@ -91,19 +91,6 @@ PlotResult Plot() {
 
 namespace {
 
-// The process-wide decimal separator for the time of one computation:
-// divergo's history writes its texts with it, as the window does.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : saved_(GetDecimalSeparator()) { SetDecimalSeparator(separator); }
-    ~SeparatorScope() { SetDecimalSeparator(saved_); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-
-private:
-    char saved_;
-};
-
 std::vector<std::string> SplitOn(const std::string& text, char by) {
     std::vector<std::string> parts;
     size_t from = 0;
@@ -126,8 +113,7 @@ std::optional<history::HistoryTable> FieldTable(const std::string& field, const 
         int32_t errorPos = 0;
         const int32_t n = ParseIntLenient(input, errorPos);
         if (errorPos != 0) return std::nullopt;
-        const SeparatorScope scope(separator);
-        return divergo::OrderFieldHistory(field == "EditZprava", n);
+        return divergo::OrderFieldHistory(field == "EditZprava", n, separator);
     }
     return std::nullopt;
 }
