@@ -82,7 +82,10 @@ nl_start_xvfb() {
     local screen=${1:-1280x1024x24} number_file n=""
     nl_install xvfb
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    # -noreset: an X server resets itself when its last client leaves, and
+    # a client that connects meanwhile is refused; a check that connects and
+    # leaves before the program starts would make that client the program.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     nl_xvfb_pid=$!
     nl_on_exit nl_stop_xvfb
     for _ in $(seq 100); do

@@ -317,11 +317,13 @@ const KEYS = {
 const keyCode = (key) => KEYS[key] ?? (/^Key[A-Z]$/.test(key) ? key.slice(3).toLowerCase() : key);
 
 let xvfb = null;
-/** One Xvfb display for every WebKit browser of this process. */
+/** One Xvfb display for every WebKit browser of this process; it does not
+ *  reset between browsers (-noreset), so a browser started as the previous
+ *  one leaves is never refused. */
 async function display() {
   if (!xvfb) {
     xvfb = new Promise((ok, fail) => {
-      const child = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '2200x4000x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'pipe', 'ignore'] });
+      const child = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '2200x4000x24', '-nolisten', 'tcp', '-noreset'], { stdio: ['ignore', 'pipe', 'ignore'] });
       let out = '';
       child.stdout.on('data', (chunk) => {
         out += chunk;
