@@ -113,13 +113,35 @@ class Program(programs.Program):
         super().__init__(build, name, env)
 
     def ready(self):
-        self.app = wait_for(self._find_app, self.name + " on the accessibility bus")
+        try:
+            self.app = wait_for(self._find_app, self.name + " on the accessibility bus", timeout=60.0)
+        except TimeoutError as error:
+            state = "running" if self.process.poll() is None else "ended with %s" % self.process.returncode
+            raise TimeoutError("%s (the program is %s; the bus lists %s)"
+                               % (error, state, self._listed())) from None
+
+    def _listed(self):
+        names = []
+        try:
+            for app in pyatspi.Registry.getDesktop(0):
+                try:
+                    names.append("%s (pid %d)" % (app.name, app.get_process_id()))
+                except Exception as error:
+                    names.append("an application that does not answer: %s" % error)
+        except Exception as error:
+            names.append("nothing readable: %s" % error)
+        return ", ".join(names) or "no application"
 
     def _find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
+            # The registry may still list a program that has just ended (the
+            # previous check's); asking it fails, and must not hide the others.
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
         return None
 
 
