@@ -7,16 +7,18 @@
 # screen reader Orca (scripts/test-orca.sh).
 #
 # Usage: scripts/test-a11y.sh [build-dir]
-# Needs Xvfb, D-Bus, at-spi2-core, Debian's python3-pyatspi and the locale
-# cs_CZ.UTF-8 (for the decimal comma); the script installs what is missing
-# (as root or through sudo) and generates the locale.
+# Needs Xvfb, D-Bus, at-spi2-core, Debian's python3-pyatspi, xdotool (the keys
+# that open a context menu) and the locale cs_CZ.UTF-8 (for the decimal
+# comma); the script installs what is missing (as root or through sudo) and
+# generates the locale.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 python=/usr/bin/python3  # Debian's, which has pyatspi
 
-for target in eulerlim/eulerlim quadsum/quadsum divergo/divergo tests/a11y/a11y_expected_tables; do
+for target in eulerlim/eulerlim quadsum/quadsum divergo/divergo tests/a11y/a11y_expected_tables \
+        tests/a11y/a11y_expected_history; do
     [[ -x $build/$target ]] || { echo "test-a11y: $build/$target not built" >&2; exit 1; }
 done
 
@@ -24,7 +26,7 @@ done
 
 a11y_name=test-a11y
 source "$root/scripts/a11y-session.sh"
-a11y_install python3-pyatspi gir1.2-atspi-2.0
+a11y_install python3-pyatspi gir1.2-atspi-2.0 xdotool
 a11y_start_display
 
 # --- the test, inside its own D-Bus session ----------------------------------

@@ -18,7 +18,12 @@ Checked:
     and its error against the target in units of the last place, and the
     window's notification announces them all; no field is labelled by a
     caption (a screen reader would read the caption instead of the name),
-    and each formula picture of quadsum is the label-for of its field.
+    and each formula picture of quadsum is the label-for of its field;
+  - quadsum and divergo: "Průběh chyby…", chosen from a result field's
+    context menu (Shift+F10, as a keyboard user opens it), opens the panel
+    on that tab: its picture is named and describes what it draws, and its
+    table gives, through the table interface, the headings and every cell
+    of the field's history, the last row the field's own text at n = k.
 
 Run by scripts/test-a11y.sh, which provides the display and the buses.
 Usage: atspi_test.py BUILD_DIR
@@ -31,6 +36,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 import programs
 
@@ -80,6 +86,36 @@ DIVERGO_N1000000_DESCRIPTIONS = {
     "součet zleva": "přesná hodnota 14.39272672286478105263540…, rozdíl proti součtu zprava -549 ulp",
     "součet zprava": "přesná hodnota 14.39272672286575627254023…, rozdíl proti součtu zleva 549 ulp",
 }
+
+# The histories opened from a field's context menu, one program run each:
+# the program, its locale, its window's title, the field and text typed
+# before the command, its button; then per field its accessible name, the
+# arguments of a11y_expected_history, and cells (row, column) known apart
+# from the program: at n = 1 the sums are 4/5 - 1/239 (Machin's first term)
+# and sqrt(12), and 1 for the harmonic sums, whose bound at n = N is N/2.
+HISTORIES = [
+    ("quadsum", "C.UTF-8", "Součty řad", "k", "1000", "Výpočet", [
+        ("součet řady 4", ["quadsum", "Edit4", "1000"],
+         {(0, 0): "1", (0, 1): "0.79581589958158996"}),
+        ("odhad π z řady 2", ["quadsum", "EditS2", "1000"],
+         {(0, 0): "1", (0, 1): "3.46410161513775459"}),
+    ]),
+    ("divergo", "C.UTF-8", "Harmonická řada", "počet sčítaných členů", "1000",
+     "Je sčítání komutativní?", [
+        ("součet zprava", ["divergo", "EditZprava", "1000", "."],
+         {(0, 0): "1", (0, 1): "1", (-1, 4): "500"}),
+        ("součet zleva", ["divergo", "EditZleva", "1000", "."],
+         {(0, 0): "1", (0, 1): "1", (-1, 4): "500"}),
+    ]),
+    ("divergo", COMMA_LOCALE, "Harmonická řada", "počet sčítaných členů", "1000",
+     "Je sčítání komutativní?", [
+        ("součet zleva", ["divergo", "EditZleva", "1000", ","],
+         {(0, 0): "1", (0, 1): "1", (-1, 4): "500"}),
+    ]),
+]
+HISTORY_ENTRY = "Průběh chyby…"
+HISTORY_TAB = "Průběh chyby"
+PANEL_TITLE = "Přesná hodnota – "
 
 failures = []
 
@@ -341,6 +377,165 @@ def check_relations(program, field_names, pictures):
               % (program.name, picture, [t.name for t in targets], field))
 
 
+def xdotool(*args):
+    env = dict(os.environ, DISPLAY=os.environ.get("A11Y_TEST_DISPLAY", os.environ.get("DISPLAY", "")))
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True,
+                          timeout=30, env=env).stdout
+
+
+def expected_history(build, args):
+    """(description, [headings, row, ...]) of a field's history, from the
+    program's own computation."""
+    out = subprocess.run([os.path.join(build, "tests", "a11y", "a11y_expected_history"), *args],
+                         check=True, capture_output=True, text=True).stdout
+    lines = out.splitlines()
+    return lines[0], [tuple(line.split("\t")) for line in lines[1:]]
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class FocusEvents:
+    """The objects that take the focus, as a screen reader hears of them: a
+    popup menu is no child of the application's tree, so its entries are
+    known only from their focus events."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self._event, "object:state-changed:focused")
+
+    def _event(self, event):
+        if event.detail1:
+            self.seen.append((event.source.getRole(), event.source.name))
+
+    def wait_for(self, role, name, what):
+        context = GLib.MainContext.default()
+
+        def arrived():
+            while context.pending():
+                context.iteration(False)
+            return (role, name) in self.seen
+
+        wait_for(arrived, what)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._event, "object:state-changed:focused")
+
+
+def open_history(program, title, field):
+    """Chooses "Průběh chyby…" in the context menu of `field`, opened with
+    Shift+F10 in the focused field and walked with the arrow keys, as a
+    keyboard user chooses it; returns the panel."""
+    window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(program.process.pid),
+                     "--name", "^" + title + "$").split()[0]
+    xdotool("windowfocus", "--sync", window)
+    field.queryComponent().grabFocus()
+    wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED),
+             "%s: the focus in %r" % (program.name, field.name))
+    events = FocusEvents()
+    try:
+        xdotool("key", "--clearmodifiers", "shift+F10")
+        # Up from the menu's top wraps to the last entry, the exact value;
+        # the history is the one above it.
+        xdotool("key", "--clearmodifiers", "--delay", "200", "Up", "Up")
+        events.wait_for(pyatspi.ROLE_MENU_ITEM, HISTORY_ENTRY,
+                        "%s: the entry %r in focus" % (program.name, HISTORY_ENTRY))
+        xdotool("key", "--clearmodifiers", "Return")
+    finally:
+        events.close()
+    return wait_for(lambda: [d for d in find(program.app, pyatspi.ROLE_DIALOG, PANEL_TITLE + field.name)
+                             if showing(d)], "%s: the panel of %r" % (program.name, field.name))[0]
+
+
+def check_history(build, program, title, k, field, args, known):
+    """The history tab of `field` read as a screen reader reads it."""
+    label = "%s %r history" % (program.name, field.name)
+    description, want = expected_history(build, args)
+    panel = open_history(program, title, field)
+    # The current tab: Qt 6.4 marks it focused (later Qt selected as well).
+    current = [t.name for t in find(panel, pyatspi.ROLE_PAGE_TAB)
+               if t.getState().contains(pyatspi.STATE_SELECTED)
+               or t.getState().contains(pyatspi.STATE_FOCUSED)]
+    check(current == [HISTORY_TAB], "%s: the current tab is %r" % (label, current))
+
+    pictures = [p for p in find(panel, pyatspi.ROLE_IMAGE) if showing(p)]
+    if check(len(pictures) == 1, "%s: %d pictures shown" % (label, len(pictures))):
+        picture = pictures[0]
+        check(picture.name == "graf průběhu chyby", "%s: the picture is named %r" % (label, picture.name))
+        check(picture.description == description,
+              "%s: the picture is described as %r, not %r" % (label, picture.description, description))
+        # What it shows, in words: the unit, the range of n and the scales.
+        check(("Graf chyby v jednotkách posledního místa (ulp) pro n od 1 do %s" % k)
+              in picture.description and "logaritmick" in picture.description,
+              "%s: the description %r does not say what is drawn" % (label, picture.description))
+
+    tables = [t for t in find(panel, pyatspi.ROLE_TABLE) if showing(t)]
+    if not check(len(tables) == 1, "%s: %d tables shown" % (label, len(tables))):
+        return
+    table = tables[0]
+    check(table.name == "hodnoty průběhu chyby", "%s: the table is named %r" % (label, table.name))
+    cells = table.queryTable()
+    # The rows of the field just opened (the panel shows one field at a
+    # time); what arrives instead is told by the checks below.
+    try:
+        wait_for(lambda: cells.nRows == len(want) - 1 and
+                 cells.getAccessibleAt(cells.nRows - 1, 1).name == want[-1][1], label + ": its rows")
+    except TimeoutError:
+        pass
+    check(cells.nRows == len(want) - 1, "%s: %d rows, not %d" % (label, cells.nRows, len(want) - 1))
+    check(cells.nColumns == len(want[0]),
+          "%s: %d columns, not %d" % (label, cells.nColumns, len(want[0])))
+    headers = tuple(cells.getColumnDescription(c) for c in range(cells.nColumns))
+    check(headers == want[0], "%s: headers %r, not %r" % (label, headers, want[0]))
+    header_cells = tuple(cells.getColumnHeader(c) for c in range(cells.nColumns))
+    check(tuple(h.name if h is not None else None for h in header_cells) == want[0],
+          "%s: header cells %r" % (label, [h.name if h else None for h in header_cells]))
+
+    def row(r):
+        return tuple(cells.getAccessibleAt(r, c).name for c in range(cells.nColumns))
+
+    wrong = 0
+    for r in range(1, len(want)):
+        got = row(r - 1)
+        if got != want[r]:
+            wrong += 1
+            if wrong <= 5:
+                check(False, "%s row %d: %r, not %r" % (label, r, got, want[r]))
+    check(wrong == 0, "%s: %d rows differ" % (label, wrong))
+    # Against the window and by hand: the last row is the field at n = k.
+    last = row(cells.nRows - 1)
+    check(last[0] == k, "%s: the last row is n = %r, not %s" % (label, last[0], k))
+    check(last[1] == text_of(field),
+          "%s: the last row reads %r, the field %r" % (label, last[1], text_of(field)))
+    for (r, c), text in known.items():
+        got = cells.getAccessibleAt(r % cells.nRows, c).name
+        check(got == text, "%s: cell (%d, %d) reads %r, not %r" % (label, r, c, got, text))
+    print("%s: %d rows of %d columns read, %d differ; the picture: %r"
+          % (label, cells.nRows, cells.nColumns, wrong, description))
+
+    close = find(panel, pyatspi.ROLE_PUSH_BUTTON, "Zavřít")
+    if check(len(close) == 1, label + ": no button Zavřít"):
+        press(close[0])
+        wait_for(lambda: not showing(panel), label + ": the panel to close")
+
+
+def check_histories(build):
+    for name, locale, title, input_name, value, button, fields in HISTORIES:
+        with Program(build, name, locale) as program:
+            wait_for(lambda: read_by_name(program.app, [input_name]), name + ": the field " + input_name)
+            entry = read_by_name(program.app, [input_name])[input_name]
+            entry.queryEditableText().setTextContents(value)
+            check(text_of(entry) == value, "%s: %r reads %r" % (name, input_name, text_of(entry)))
+            results = read_by_name(program.app, [f[0] for f in fields])
+            before = {n: text_of(f) for n, f in results.items()}
+            press(find(program.app, pyatspi.ROLE_PUSH_BUTTON, button)[0])
+            wait_for(lambda: all(text_of(results[n]) != before[n] for n in results),
+                     name + " results")
+            for field, args, known in fields:
+                check_history(build, program, title, value, results[field], args, known)
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     check_eulerlim(build, "C.UTF-8", ".")
@@ -361,6 +556,7 @@ def main():
         check_results(program, "Je sčítání komutativní?",
                       {k: v.replace(".", ",") for k, v in DIVERGO_N1000000.items()}, "EditZleva",
                       {k: v.replace(".", ",") for k, v in DIVERGO_N1000000_DESCRIPTIONS.items()})
+    check_histories(build)
 
     if failures:
         print("%d accessibility check(s) failed" % len(failures))
