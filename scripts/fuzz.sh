@@ -3,6 +3,7 @@
 # Builds the libFuzzer targets with clang and runs each for a while.
 #   scripts/fuzz.sh            a short run: 60 seconds a target
 #   FUZZ_SECONDS=600 scripts/fuzz.sh    the long run
+#   scripts/fuzz.sh --install-only      installs what it needs, runs nothing
 # Each target starts from its seed corpus in fuzz/corpus/<target>/; what it
 # finds new goes to a scratch folder, and a failing input is left in
 # build-fuzz/ as crash-*, leak-* or timeout-*.
@@ -10,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 nl_install clang libclang-rt-14-dev cmake ninja-build libmpfr-dev
+# --install-only: the packages alone (for a caller that runs the fuzz
+# targets beside a step that installs packages itself).
+[ "${1:-}" = --install-only ] && exit 0
 seconds="${FUZZ_SECONDS:-60}"
 build_dir=build-fuzz
 CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >/dev/null

@@ -130,7 +130,8 @@ for p in "${programs[@]}"; do
   QT_QPA_PLATFORM=xcb "/usr/bin/$p" >"$program_log" 2>&1 &
   program_pid=$!
   ids=""
-  for _ in $(seq 100); do
+  # Up to 30 s: the fuzz targets may run beside this check.
+  for _ in $(seq 300); do
     ids=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "^${title[$p]}\$" 2>/dev/null || true)
     [ "$(wc -w <<<"$ids")" -ge "${window_count[$p]}" ] && break
     sleep 0.1

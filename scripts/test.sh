@@ -9,21 +9,23 @@
 #   2. the programs read through the accessibility interface, on a virtual
 #      display (scripts/test-a11y.sh),
 #   3. the web site: the WebAssembly core against the native build, the pages
-#      in headless chromium (scripts/test-web.sh),
+#      in Chromium, Firefox and WebKit (scripts/test-web.sh),
 #   4. on x86: the same suite with the software extended arithmetic
-#      (-DNL_EXTENDED=soft), which must give the same digits,
+#      (-DNL_EXTENDED=soft), which must give the same digits; built before
+#      the web site, its tests run beside the web tests,
 #   5. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   6. on x86: the suite cross-built for aarch64 and run under emulation
 #      (scripts/test-aarch64.sh),
 #   7. the Debian package: made from the programs of step 1, validated,
 #      installed, its programs started, removed (scripts/test-package.sh;
 #      needs root or sudo),
-#   8. a short run of each fuzz target (FUZZ_SECONDS, default 60), as many
-#      side by side as there are processors.
+#   8. beside step 7, a short run of each fuzz target (FUZZ_SECONDS, default
+#      60), as many side by side as there are processors.
 # QUICK=1 runs only the first step. Each configuration is built once, and
 # the steps after its tests use that build.
-# The web site's GMP and MPFR build in the background from the start, at
-# the lowest priority, in the time the other steps leave the processors idle.
+# The web site's GMP and MPFR build in the background from the start, beside
+# the native builds and tests (their configure scripts run one process at a
+# time and would leave a processor idle on their own).
 # Every step prints its time, and the end a table of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,12 +57,13 @@ test_order_from_build() {  # DIR
 
 if [ "${QUICK:-0}" != 1 ]; then
   # GMP and MPFR for WebAssembly: mostly their configure scripts, one
-  # process at a time. The web step waits for them.
-  # (A process group of its own, to be ended as a whole; the same session,
-  # whose scheduling group its low priority is measured within.)
+  # process at a time, so they run beside the native builds and tests, at
+  # the same priority, and no processor waits while only they run. The web
+  # step waits for them. (A process group of its own, to be ended as a
+  # whole.)
   mkdir -p build-web
   set -m
-  nice -n 19 scripts/web.sh --deps-only >build-web/deps.log 2>&1 </dev/null &
+  scripts/web.sh --deps-only >build-web/deps.log 2>&1 </dev/null &
   web_deps_pid=$!
   set +m
   nl_on_exit 'kill -- "-$web_deps_pid" 2>/dev/null || true'
@@ -78,22 +81,16 @@ if [ "${QUICK:-0}" != 1 ]; then
   nl_step "accessibility"
   scripts/test-a11y.sh build
 
-  nl_step "web site: GMP and MPFR (started in the background)"
-  # Waited for now: the normal priority again (root may lower the nice value).
-  renice -n 0 -g "$web_deps_pid" >/dev/null 2>&1 || true
-  wait "$web_deps_pid" || { cat build-web/deps.log >&2; echo "test: the WebAssembly GMP and MPFR failed" >&2; exit 1; }
-  nl_step "web site: build and tests"
-  scripts/test-web.sh
-
+  # The software arithmetic is built while GMP and MPFR still build; its
+  # tests (their longest, quadsum's reference loops at the largest k, takes
+  # some minutes with the software arithmetic) then run beside the web
+  # tests, which wait for the browsers much of their time. Their output is
+  # shown when they end (in a process group of their own, to be ended as a
+  # whole).
   soft_tests_pid=""
   if [ "$x86" = 1 ]; then
     nl_step "build (software extended arithmetic)"
     PRESET=build-soft scripts/build.sh
-    # Their longest test (quadsum's reference loops at the largest k, some
-    # minutes with the software arithmetic) runs alone at the end, a
-    # processor idle beside it: the tests run beside the sanitizer build,
-    # their output shown when they end (in a process group of their own, to
-    # be ended as a whole).
     test_order_from_build build-soft
     set -m
     "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)" \
@@ -103,8 +100,15 @@ if [ "${QUICK:-0}" != 1 ]; then
     nl_on_exit 'kill -- "-$soft_tests_pid" 2>/dev/null || true'
   fi
 
-  nl_step "build (sanitizers), the tests of the software arithmetic beside it"
-  PRESET=build-asan scripts/build.sh
+  nl_step "web site: GMP and MPFR (started in the background)"
+  wait "$web_deps_pid" || { cat build-web/deps.log >&2; echo "test: the WebAssembly GMP and MPFR failed" >&2; exit 1; }
+  if [ -n "$soft_tests_pid" ]; then
+    nl_step "web site: build and tests, the tests of the software arithmetic beside them"
+  else
+    nl_step "web site: build and tests"
+  fi
+  scripts/test-web.sh
+
   if [ -n "$soft_tests_pid" ]; then
     nl_step "tests (software extended arithmetic): the rest of their time"
     soft_status=0
@@ -112,6 +116,9 @@ if [ "${QUICK:-0}" != 1 ]; then
     cat build-soft/tests.log
     [ "$soft_status" = 0 ] || { echo "test: the tests of the software arithmetic failed" >&2; exit 1; }
   fi
+
+  nl_step "build (sanitizers)"
+  PRESET=build-asan scripts/build.sh
   nl_step "tests (sanitizers)"
   test_order_from_build build-asan
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
