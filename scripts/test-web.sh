@@ -3,7 +3,8 @@
 # The tests of the web site, one step after another:
 #   1. the WebAssembly core against the native build, byte for byte, under
 #      node (NL_EXACTNESS_LONG=1 adds the longest sum, N = 2147483647);
-#   2. the three pages in each engine of NL_ENGINES (default: all three):
+#   2. the three pages in each engine of NL_ENGINES (default: all three, side
+#      by side):
 #      Debian's chromium and firefox-esr through puppeteer-core, WebKitGTK's
 #      MiniBrowser through WebKitWebDriver on an Xvfb display of its own;
 #      with axe-core for accessibility (npm packages pinned by
@@ -23,7 +24,29 @@ browser_tests=()
 for file in web/tests/*.test.mjs; do
   [ "$file" = web/tests/exactness.test.mjs ] || browser_tests+=("$file")
 done
-for engine in ${NL_ENGINES:-chromium firefox webkit}; do
-  echo "== $engine"
-  NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}"
+# The engines side by side, each with its files one after another: a test
+# waits for its browser much of its time. Each engine's output is shown
+# whole when all have ended.
+declare -A engine_pids=()
+engines=(${NL_ENGINES:-chromium firefox webkit})
+for engine in "${engines[@]}"; do
+  # (A process group of its own, ended as a whole if this script is.)
+  set -m
+  NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}" \
+    >"build-web/tests-$engine.log" 2>&1 </dev/null &
+  engine_pids[$engine]=$!
+  set +m
+  nl_on_exit "kill -- -${engine_pids[$engine]} 2>/dev/null || true"
 done
+failed=()
+for engine in "${engines[@]}"; do
+  status=0
+  wait "${engine_pids[$engine]}" || status=$?
+  echo "== $engine"
+  cat "build-web/tests-$engine.log"
+  [ "$status" = 0 ] || failed+=("$engine")
+done
+if ((${#failed[@]})); then
+  echo "test-web: the browser tests failed in ${failed[*]}" >&2
+  exit 1
+fi
