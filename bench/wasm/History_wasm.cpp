@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The histories of quadsum's series sums and of divergo's order of summation
-// against the commands whose results they trace, in one process, for
-// WebAssembly (run under node) and, built the same way, for the desktop
-// processor: the pairs of history_benchmarks at k, N = 10^6 and 10^8, with
-// its table of the ratios history/command. The fastest of a few runs of
-// each counts, in processor time, each command right before its history.
+// against the commands whose results they trace, in one process, in
+// WebAssembly under node: the pairs of history_benchmarks (the native side)
+// at k, N = 10^6 and 10^8, with its table of the ratios history/command.
+// After a warm-up, the fastest of a few runs of each counts, in processor
+// time, each command right before its history.
 //
 //   History_wasm [repetitions [size ...]]
 //       3 runs, k, N = 10^6 and 10^8 unless given
 //
-// bench/wasm/history.sh builds it with em++ and with the host compiler and
-// runs both.
+// bench/wasm/history.sh builds it as the web core is built (the target
+// nlhistory-bench of the emscripten build) and runs it, then
+// history_benchmarks.
 
 #include <algorithm>
 #include <cstdint>
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {1000000, 100000000};
     std::printf("kernel %s, fastest of %d runs\n",
                 fastsum::KernelName(fastsum::ResolvedKernel(fastsum::Kernel::Automatic)), repetitions);
+
+    // Once each before the clock: under node the module's code is compiled
+    // for speed only once it has run a while, the histories' texts and
+    // errors (MPFR) later than the sums, whose loops run long at once.
+    for (int warm = 0; warm < 3; ++warm) {
+        sink = sink + commands::QuadsumOnce(1000000).error.size() + quadsum::SeriesHistories(1000000)[0].rows.size() +
+               commands::DivergoOnce(1000000).left.size() + divergo::OrderHistory(1000000, '.').size();
+    }
 
     bench::RatioTable table("/command", "/history", "history", "command s", "history s");
     for (const int32_t size : sizes) {
