@@ -5,9 +5,8 @@
 // them beside their plain reference loops, those of the histories beside
 // the histories of their results.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
+#include <string>
 
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
@@ -17,21 +16,37 @@
 
 namespace commands {
 
+// What each command computes, for any benchmark: Google Benchmark's below,
+// the WebAssembly programs' (bench/wasm) directly.
+
 // "Výpočet": the nine texts (or the texts up to the error), the series
 // formed as the program forms them.
-inline void Quadsum(benchmark::State& state) {
-    const auto k = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(quadsum::SeriesTextsFor(k));
-}
+inline auto QuadsumOnce(int32_t k) { return quadsum::SeriesTextsFor(k); }
 
 // "Je sčítání komutativní?" once N is read: both sums and their texts.
+struct DivergoTexts {
+    std::string left, right;
+};
+inline DivergoTexts DivergoOnce(int32_t n) {
+    const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
+    return {FormatGeneral(sums.left), FormatGeneral(sums.right)};
+}
+
+}  // namespace commands
+
+#if __has_include(<benchmark/benchmark.h>)
+#include <benchmark/benchmark.h>
+
+namespace commands {
+
+inline void Quadsum(benchmark::State& state) {
+    const auto k = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(QuadsumOnce(k));
+}
+
 inline void Divergo(benchmark::State& state) {
     const auto n = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n);
-        benchmark::DoNotOptimize(FormatGeneral(sums.left));
-        benchmark::DoNotOptimize(FormatGeneral(sums.right));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(DivergoOnce(n));
 }
 
 // "Je harm. řada konvergentní?" with its 209 reports going nowhere.
@@ -48,3 +63,4 @@ inline void LimitTables(benchmark::State& state) {
 }
 
 }  // namespace commands
+#endif

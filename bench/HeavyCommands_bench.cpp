@@ -44,6 +44,7 @@
 #include "quadsum/ReferenceSums.h"
 #include "quadsum/SeriesSums.h"
 #include "bench/Commands.h"
+#include "bench/RatioTable.h"
 
 namespace {
 
@@ -208,47 +209,6 @@ void registerAll() {
     RegisterBenchmark("long/divergo/own", divergoOwn)->Arg(kLargestSize)->Iterations(1)->Unit(kMillisecond);
 }
 
-// The console output, and the CPU time per iteration of every run, for the
-// table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate) {
-                // With repetitions: their mean.
-                if (run.aggregate_name == "mean") cpuSeconds_[name] = run.GetAdjustedCPUTime() / unitsPerSecond(run);
-            } else if (run.iterations > 0 && !run.error_occurred) {
-                cpuSeconds_.try_emplace(name, run.cpu_accumulated_time / static_cast<double>(run.iterations));
-            }
-        }
-    }
-
-    void printRatios() const {
-        bool header = false;
-        for (const auto& [name, reference] : cpuSeconds_) {
-            const size_t at = name.find("/reference");
-            if (at == std::string::npos) continue;
-            std::string ownName = name;
-            ownName.replace(at, std::strlen("/reference"), "/own");
-            const auto own = cpuSeconds_.find(ownName);
-            if (own == cpuSeconds_.end() || reference <= 0) continue;
-            if (!header) {
-                std::printf("\n%-45s %12s %12s %8s\n", "computation", "reference s", "own s", "ratio");
-                header = true;
-            }
-            std::printf("%-45s %12.4g %12.4g %8.3f\n", ownName.c_str(), reference, own->second,
-                        own->second / reference);
-        }
-    }
-
-private:
-    static double unitsPerSecond(const Run& run) { return benchmark::GetTimeUnitMultiplier(run.time_unit); }
-
-    std::map<std::string, double> cpuSeconds_;
-};
-
 bool hasFilter(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--benchmark_filter", std::strlen("--benchmark_filter")) == 0) return true;
@@ -269,7 +229,7 @@ int main(int argc, char** argv) {
     registerAll();
     benchmark::AddCustomContext("fast-sum kernel",
                                 fastsum::KernelName(fastsum::ResolvedKernel(fastsum::Kernel::Automatic)));
-    RatioReporter reporter;
+    bench::RatioReporter reporter({"/reference", "/own", "computation", "reference s", "own s"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

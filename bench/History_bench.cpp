@@ -6,16 +6,13 @@
 //
 //   history_benchmarks                               k, N = 10^6 and 10^8,
 //                                                    the stagnation run, the tables
-//   history_benchmarks --benchmark_filter=/1000000$  only k, N = 10^6
+//   history_benchmarks --benchmark_filter=/1000000/  only k, N = 10^6
 //
 // NL_FASTSUM_KERNEL chooses the kernel of the fast sums, as for the
 // benchmarks of the commands.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +26,7 @@
 #include "quadsum/SeriesHistory.h"
 #include "quadsum/SeriesSums.h"
 #include "bench/Commands.h"
+#include "bench/RatioTable.h"
 
 namespace {
 
@@ -71,37 +69,6 @@ void registerAll() {
     RegisterBenchmark("tables/history", tablesHistory)->Unit(kMillisecond);
 }
 
-// The console output, then the CPU time per iteration of each history
-// against that of its command.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-                seconds_[run.run_name.str()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-
-    void printRatios() const {
-        std::printf("\n%-32s %12s %12s %8s\n", "history", "command s", "history s", "ratio");
-        for (const auto& [name, command] : seconds_) {
-            const size_t at = name.find("/command");
-            if (at == std::string::npos) continue;
-            std::string historyName = name;
-            historyName.replace(at, std::strlen("/command"), "/history");
-            const auto history = seconds_.find(historyName);
-            if (history == seconds_.end() || command <= 0) continue;
-            std::printf("%-32s %12.4g %12.4g %8.3f\n", historyName.c_str(), command, history->second,
-                        history->second / command);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +77,7 @@ int main(int argc, char** argv) {
     registerAll();
     benchmark::AddCustomContext("fast-sum kernel",
                                 fastsum::KernelName(fastsum::ResolvedKernel(fastsum::Kernel::Automatic)));
-    RatioReporter reporter;
+    bench::RatioReporter reporter({"/command", "/history", "history", "command s", "history s"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

@@ -450,7 +450,34 @@ int64_t PairedTerms(int32_t n) {
 }
 
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
+    std::vector<double> lefts;
+    return FastHarmonicSums(n, {}, lefts, kernel);
+}
+
+// The left sums at the points come from the left pass. Every step of the
+// pass (a paired chunk, a chunk alone, the terms after the last chunk) ends
+// with the plain steps' sum, and HarmonicTerms adds terms as the plain steps
+// do from any sum: a step taken by HarmonicTerms is taken in pieces that end
+// at the points, and a paired chunk with points in it is left as it is, the
+// points' sums formed beside it from the sum before it.
+HarmonicSums FastHarmonicSums(int32_t n, const std::vector<int32_t>& leftAt, std::vector<double>& lefts,
+                              HarmonicKernel kernel) {
+    lefts.assign(leftAt.size(), 0.0);
     if (n <= 0) return {0.0, 0.0};
+    NL_ASSERT(std::is_sorted(leftAt.begin(), leftAt.end()) &&
+              (leftAt.empty() || (leftAt.front() >= 1 && leftAt.back() <= n)));
+    size_t next = 0;  // the first of leftAt not yet formed
+    // The terms first .. last added to s, with the sums at the points among
+    // them; the sum after `last` (after the last point where `toLast` is
+    // false, for a paired chunk, which forms the sum through it).
+    auto leftsAlong = [&](double s, int64_t first, int64_t last, bool toLast) {
+        for (; next < leftAt.size() && leftAt[next] <= last; ++next) {
+            s = HarmonicTerms(s, first, 1, leftAt[next] - first + 1, kernel);
+            lefts[next] = s;
+            first = leftAt[next] + 1;
+        }
+        return toLast ? HarmonicTerms(s, first, 1, last - first + 1, kernel) : s;
+    };
     const int64_t count = n;
     const fastsum::BlockFunction block = fastsum::BlockFunctionFor(kernel);
     const fastsum::PairedBlockFunction paired = fastsum::PairedBlockFunctionFor(kernel);
@@ -462,10 +489,15 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
         double left = 0.0;
         for (size_t c = 0; c < chunks.size(); ++c) {
             const int64_t first = 1 + static_cast<int64_t>(c) * kChunkTerms;
-            left = chunks[c].leftE != 0 ? pairedChunk(paired, block, fastsum::PrefersQuotients(kernel), left, first, chunks[c])
-                                        : HarmonicTerms(left, first, 1, kChunkTerms, kernel);
+            const int64_t last = first + kChunkTerms - 1;
+            if (chunks[c].leftE != 0) {
+                leftsAlong(left, first, last, false);
+                left = pairedChunk(paired, block, fastsum::PrefersQuotients(kernel), left, first, chunks[c]);
+            } else {
+                left = leftsAlong(left, first, last, true);
+            }
         }
-        left = HarmonicTerms(left, chunked + 1, 1, count - chunked, kernel);
+        left = leftsAlong(left, chunked + 1, count, true);
         // The right sum falling: the terms above the chunks, then chunk by
         // chunk from the top.
         double right = HarmonicTerms(0.0, count, -1, count - chunked, kernel);
@@ -490,6 +522,7 @@ HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel) {
     for (int64_t j = 1; j <= count; ++j) {
         left = addTerm(left, j);
         right = addTerm(right, count + 1 - j);
+        for (; next < leftAt.size() && leftAt[next] == j; ++next) lefts[next] = left;
     }
     return {left, right};
 }

@@ -23,6 +23,7 @@
 //   carries both chains at once and the processor overlaps them.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/fastsum/FastSum.h"
 
@@ -40,6 +41,13 @@ using HarmonicKernel = fastsum::Kernel;
 
 // Both sums of the first n terms; n <= 0 gives 0 and 0.
 HarmonicSums FastHarmonicSums(int32_t n, HarmonicKernel kernel = HarmonicKernel::Automatic);
+
+// The same two sums, and besides the left sum after each of the terms
+// `leftAt` (ascending, each within 1 .. n) in `lefts`: the left sums of the
+// history's samples from the command's own pass, each the value
+// FastHarmonicSums(m).left.
+HarmonicSums FastHarmonicSums(int32_t n, const std::vector<int32_t>& leftAt, std::vector<double>& lefts,
+                              HarmonicKernel kernel = HarmonicKernel::Automatic);
 
 // `count` terms i = first, first + direction, ... (direction 1 or -1, every
 // i within 1 .. 2^31 - 1) added to s, as the sums above add them: for the

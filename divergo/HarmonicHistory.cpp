@@ -31,23 +31,22 @@ std::vector<int32_t> OrderSamplePoints(int32_t n) {
     return points;
 }
 
-// The left sums of all samples in one pass: HarmonicTerms adds the terms
-// first .. first+count-1 to s as SumFromLeft adds them, each step a function
-// of the term's index and of s alone; started from the left sum of one sample
-// with the terms up to the next, it continues the same sequence of steps and
-// so ends with the next sample's left sum. Each right sum starts at its own
-// last term and is formed alone.
+// The command's own computation for n gives both sums of the last row, and
+// its left pass, given the sample points, the left sums of all of them. Each
+// right sum below n starts at its own last term and is formed alone: these
+// are all that the history adds to the command's work.
 std::vector<OrderHistoryRow> OrderHistory(int32_t n, char separator, HarmonicKernel kernel) {
     std::vector<OrderHistoryRow> rows;
-    double left = 0;
-    int64_t added = 0;
-    for (const int32_t m : OrderSamplePoints(n)) {
-        left = HarmonicTerms(left, added + 1, 1, m - added, kernel);
-        added = m;
+    const std::vector<int32_t> points = OrderSamplePoints(n);
+    if (points.empty()) return rows;
+    std::vector<double> lefts;
+    const HarmonicSums last = FastHarmonicSums(n, points, lefts, kernel);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const int32_t m = points[i];
         OrderHistoryRow row;
         row.n = m;
-        row.left = left;
-        row.right = HarmonicTerms(0.0, m, -1, m, kernel);
+        row.left = lefts[i];
+        row.right = m == n ? last.right : HarmonicTerms(0.0, m, -1, m, kernel);
         row.leftText = FormatGeneral(row.left, separator);
         row.rightText = FormatGeneral(row.right, separator);
         row.ulpPower = history::HarmonicUlpPower(m, exact::Format::Double);

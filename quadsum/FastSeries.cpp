@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "common/Contract.h"
 #include "common/fastsum/Replay.h"
@@ -263,13 +264,44 @@ inline bool series3PlainStep(Extended& s, int64_t n) {
     return false;
 }
 
-Extended series3PlainSum(int64_t from, int64_t last, Extended s, int64_t& idle) {
+// The sums after given terms of one pass of series 3 (ascending terms): at
+// the start of term n the sum is the one after term n - 1, the value that
+// the pass with last = n - 1 ends with (the steps of a term depend on n and
+// the sum alone). Without points, the next point is never reached.
+class Series3Points {
+public:
+    Series3Points() = default;
+    Series3Points(const std::vector<int32_t>& at, std::vector<Extended>& sums) : at_(&at), sums_(&sums) {
+        sums.assign(at.size(), Extended(0));
+    }
+
+    // The first point not yet given its sum.
+    int64_t next() const { return at_ != nullptr && next_ < at_->size() ? (*at_)[next_] : INT64_MAX; }
+    // The sum s after every point below n.
+    int64_t recordBelow(int64_t n, Extended s) {
+        for (; at_ != nullptr && next_ < at_->size() && (*at_)[next_] < n; ++next_) (*sums_)[next_] = s;
+        return next();
+    }
+    // The sum at the end of the pass for the points left: the pass ended
+    // at the last point or at the term that changes the sum no more.
+    void recordRest(Extended s) { recordBelow(INT64_MAX, s); }
+
+private:
+    const std::vector<int32_t>* at_ = nullptr;
+    std::vector<Extended>* sums_ = nullptr;
+    size_t next_ = 0;
+};
+
+Extended series3PlainSum(int64_t from, int64_t last, Extended s, int64_t& idle, Series3Points& points) {
+    int64_t point = points.recordBelow(from, s);
     for (int64_t n = from; n <= last; ++n) {
+        if (point < n) point = points.recordBelow(n, s);
         if (series3PlainStep(s, n)) {
             idle = n;
             return s;
         }
     }
+    points.recordBelow(last + 1, s);
     idle = last + 1;
     return s;
 }
@@ -290,14 +322,16 @@ Extended series3PlainSum(int64_t from, int64_t last, Extended s, int64_t& idle) 
 constexpr int64_t kEstimatedFrom3 = 1025;  // d = 2n - 1 > 2^11
 constexpr double kSeries3FractionLimit = 0.5 - 0x1p-19;
 
-Extended series3EstimatedSum(int64_t last, int64_t& idle) {
-    Extended s = series3PlainSum(1, std::min(last, kEstimatedFrom3 - 1), 0, idle);
+Extended series3EstimatedSum(int64_t last, int64_t& idle, Series3Points& points) {
+    Extended s = series3PlainSum(1, std::min(last, kEstimatedFrom3 - 1), 0, idle, points);
     if (idle <= std::min(last, kEstimatedFrom3 - 1) || last < kEstimatedFrom3) return s;
     constexpr uint64_t kLowest = (uint64_t{1} << 63) + 1;
     constexpr uint64_t kHighest = ~uint64_t{0};
     uint64_t S = 0;
-    if (!significandInUpperHalf(s, S)) return series3PlainSum(kEstimatedFrom3, last, s, idle);
+    if (!significandInUpperHalf(s, S)) return series3PlainSum(kEstimatedFrom3, last, s, idle, points);
+    int64_t point = points.next();
     for (int64_t n = kEstimatedFrom3; n <= last; ++n) {
+        if (point < n) point = points.recordBelow(n, fromUpperHalfSignificand(S));
         const double r = 1.0 / static_cast<double>(2 * n - 1);
         const double Y = (r * r) * r * 0x1p64;
         const double w = (Y + fastsum::kRound) - fastsum::kRound;
@@ -318,17 +352,20 @@ Extended series3EstimatedSum(int64_t last, int64_t& idle) {
             idle = n;
             return x;
         }
-        if (!significandInUpperHalf(x, S)) return series3PlainSum(n + 1, last, x, idle);
+        if (!significandInUpperHalf(x, S)) return series3PlainSum(n + 1, last, x, idle, points);
     }
+    points.recordBelow(last + 1, fromUpperHalfSignificand(S));
     idle = last + 1;
     return fromUpperHalfSignificand(S);
 }
 
-Extended series3Sum(int64_t last, int64_t& idle, SeriesKernel kernel) {
+Extended series3Sum(int64_t last, int64_t& idle, SeriesKernel kernel, Series3Points& points) {
     // The estimates need the default floating-point environment, as the
     // block steps do: where a block kernel runs, they run too.
-    if (fastsum::BlockFunctionFor(kernel) == nullptr) return series3PlainSum(1, last, 0, idle);
-    return series3EstimatedSum(last, idle);
+    const Extended s = fastsum::BlockFunctionFor(kernel) == nullptr ? series3PlainSum(1, last, 0, idle, points)
+                                                                    : series3EstimatedSum(last, idle, points);
+    points.recordRest(s);
+    return s;
 }
 
 }  // namespace
@@ -351,12 +388,23 @@ Extended FastSeries2Sum(int32_t k, SeriesKernel kernel) { return Series2Terms(0,
 
 Extended FastSeries3Sum(int32_t k, SeriesKernel kernel) {
     int64_t idle;
-    return series3Sum(k, idle, kernel);
+    Series3Points none;
+    return series3Sum(k, idle, kernel, none);
+}
+
+std::vector<Extended> FastSeries3Sums(const std::vector<int32_t>& ks, SeriesKernel kernel) {
+    NL_ASSERT(std::is_sorted(ks.begin(), ks.end()));
+    std::vector<Extended> sums;
+    Series3Points points(ks, sums);
+    int64_t idle;
+    if (!ks.empty()) series3Sum(ks.back(), idle, kernel, points);
+    return sums;
 }
 
 int64_t Series3FirstIdleTerm(SeriesKernel kernel) {
     int64_t idle;
-    series3Sum(INT32_MAX, idle, kernel);
+    Series3Points none;
+    series3Sum(INT32_MAX, idle, kernel, none);
     return idle;
 }
 

@@ -21,6 +21,7 @@
 //   not at its default, or where Plain is asked for.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/Extended.h"
 #include "common/fastsum/FastSum.h"
@@ -41,6 +42,11 @@ ext::Extended FastSeries2Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Auto
 // as ((1/d)/d)/d; no term for k < 1. The estimated steps run with every
 // kernel but Plain (they need no vectors).
 ext::Extended FastSeries3Sum(int32_t k, SeriesKernel kernel = SeriesKernel::Automatic);
+
+// FastSeries3Sum(k) for each k of `ks` (ascending; below 1 the sum is 0),
+// all from one pass up to the largest.
+std::vector<ext::Extended> FastSeries3Sums(const std::vector<int32_t>& ks,
+                                           SeriesKernel kernel = SeriesKernel::Automatic);
 
 // The terms n = from .. end-1 of series 1 (or 2) added to s, as the sums
 // above add them: for the tests, which start the computation anywhere and

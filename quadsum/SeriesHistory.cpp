@@ -44,25 +44,6 @@ double FirstTermLeftOut(int series, int64_t n, int ulpPower) {
     }
 }
 
-// What a plain step of series 3 costs in steps of FastSeries3Sum: about as
-// much with the x87's divisions, some 14 times as much with the software's.
-#if defined(NL_EXTENDED_SOFT) && NL_EXTENDED_SOFT
-constexpr double kPlainStep3Cost = 14;
-#else
-constexpr double kPlainStep3Cost = 1.2;
-#endif
-
-// The plain steps of series 3 for the terms from .. end-1, as Series3Sum
-// takes them.
-ext::Extended Series3Steps(ext::Extended s, int64_t from, int64_t end) {
-    for (int64_t m = from; m < end; ++m) {
-        const ext::Extended d(2 * m - 1);
-        const ext::Extended t = ((ext::Extended(1) / d) / d) / d;
-        s = (m & 1) ? s + t : s - t;
-    }
-    return s;
-}
-
 }  // namespace
 
 std::vector<int32_t> SeriesSamplePoints(int32_t k) {
@@ -79,11 +60,9 @@ std::vector<int32_t> SeriesSamplePoints(int32_t k) {
 // to s as those steps add them (their contract, tested against the plain
 // steps from any sum); given s_n and the range n+1 .. n' they therefore
 // give s_n'. By induction over the sample points every row is the plain
-// loop's value for its bound. Series 3 takes the plain steps themselves in
-// the same segments (or FastSeries3Sum, bit for bit the plain loop, afresh
-// where that is cheaper), up to the bound from which its sum no longer
-// changes (Series3FirstIdleTerm - 1: every larger bound has that sum, as the
-// steps beyond leave it unchanged); series 4 is short and is summed afresh
+// loop's value for its bound. Series 3 takes its sums at all the bounds
+// from one pass of FastSeries3Sum up to k (FastSeries3Sums), which stops
+// where the sum no longer changes; series 4 is short and is summed afresh
 // for each bound by the command's own loop.
 SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
     SeriesHistory h;
@@ -104,32 +83,20 @@ SeriesHistory SeriesHistoryFor(int series, int32_t k, SeriesKernel kernel) {
         if (points.empty() || points.back() != kLastMachinK) points.push_back(kLastMachinK);
     }
 
-    // Series 1 has the term n = 0, series 2 and 3 start at n = 1.
+    // Series 1 has the term n = 0, series 2 starts at n = 1.
     ext::Extended s = 0;
     int64_t next = series == 1 ? 0 : 1;  // the first term not yet added
-    // Series 3 is the same for every bound from its idle term - 1 on; the
-    // steps beyond change nothing, and below 2^21 they cost less than
-    // finding that term.
-    const int64_t last3 = series != 3 ? 0 : k < (1 << 21) ? k : Series3FirstIdleTerm(kernel) - 1;
+    const std::vector<ext::Extended> sums3 = series == 3 ? FastSeries3Sums(points, kernel) : std::vector<ext::Extended>{};
     h.rows.reserve(points.size());
-    for (const int32_t n : points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const int32_t n = points[i];
         switch (series) {
         case 1: s = Series1Terms(s, next, int64_t{n} + 1, kernel); break;
         case 2: s = Series2Terms(s, next, int64_t{n} + 1, kernel); break;
-        case 3: {
-            // The plain steps from the last sample, or the fast sum afresh
-            // from term 1, whichever is cheaper: the same bits either way.
-            const int64_t end = std::min<int64_t>(n, last3) + 1;
-            if (static_cast<double>(end - next) * kPlainStep3Cost <= static_cast<double>(end - 1)) {
-                s = Series3Steps(s, next, end);
-            } else {
-                s = FastSeries3Sum(static_cast<int32_t>(end - 1), kernel);
-            }
-            break;
-        }
+        case 3: s = sums3[i]; break;
         default: s = Series4Sum(n); break;
         }
-        next = series == 3 ? std::min<int64_t>(n, last3) + 1 : int64_t{n} + 1;
+        next = int64_t{n} + 1;
 
         SeriesHistoryRow row;
         row.n = n;

@@ -31,37 +31,9 @@
 #include "divergo/HarmonicSums.h"
 #include "quadsum/FastSeries.h"
 #include "quadsum/ReferenceSums.h"
-
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-
-// The processor time node has used, in seconds.
-EM_JS(double, processorSeconds, (), {
-    const usage = process.cpuUsage();
-    return (usage.user + usage.system) / 1e6;
-});
-#else
-#include <ctime>
-
-double processorSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-#endif
+#include "bench/wasm/ProcessorTime.h"
 
 namespace {
-
-// The fastest of `repetitions` runs, in seconds of processor time.
-double fastest(int repetitions, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int r = 0; r < repetitions; ++r) {
-        const double start = processorSeconds();
-        run();
-        best = std::min(best, processorSeconds() - start);
-    }
-    return best;
-}
 
 struct QuadsumSums {
     ext::Extended s[4];

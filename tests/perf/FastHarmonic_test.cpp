@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/Extended.h"
@@ -92,6 +93,37 @@ TEST(FastHarmonic, SharedReciprocals) {
         }
     }
     EXPECT_EQ(divergo::PairedTerms(static_cast<int32_t>(kVectorAbove)), 0);
+}
+
+// The left sums after given terms, taken from the command's own pass: at
+// chunk boundaries of the paired terms past 2^22 and either side of them,
+// in the terms after the last whole chunk, a point given twice, and n.
+TEST(FastHarmonic, LeftSumsAtPointsOfThePass) {
+    constexpr int32_t n = 6000000;
+    const int32_t chunkEnd = (1 << 22) + (1 << 16);
+    const int32_t lastChunkEnd = n / (1 << 16) * (1 << 16);
+    const std::vector<int32_t> points = {1, 64, 1 << 16, (1 << 16) + 1, 1 << 22, (1 << 22) + 1, chunkEnd,
+                                         chunkEnd + 1, 5000000, 5000000, lastChunkEnd, lastChunkEnd + 1,
+                                         n - 1, n};
+    std::vector<std::string> expected;
+    double left = 0;
+    int32_t added = 0;
+    for (const int32_t m : points) {
+        left = plainTerms(left, added + 1, 1, m - added);
+        added = m;
+        expected.push_back(doubleBits(left));
+    }
+    const double right = divergo::SumFromRight(n);
+    for (const HarmonicKernel kernel : kernels()) {
+        std::vector<double> lefts;
+        const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, points, lefts, kernel);
+        ASSERT_EQ(lefts.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(doubleBits(lefts[i]), expected[i]) << KernelName(kernel) << ", after term " << points[i];
+        }
+        EXPECT_EQ(doubleBits(sums.left), expected.back()) << KernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel);
+    }
 }
 
 struct RangeCase {

@@ -137,6 +137,24 @@ void expectSameRanges(const std::vector<RangeCase>& cases) {
     }
 }
 
+// The sums of series 3 at many bounds from one pass: each FastSeries3Sum
+// at its bound, about the start of the estimated steps (term 1025), a bound
+// given twice, and bounds about and beyond the idle term, where the pass
+// stops.
+TEST(FastSeries, Series3SumsFromOnePass) {
+    const auto idle = static_cast<int32_t>(quadsum::Series3FirstIdleTerm(SeriesKernel::Plain));
+    const std::vector<int32_t> ks = {-1, 0, 1, 2, 1024, 1025, 1026, 500000, 500000,
+                                     idle - 2, idle - 1, idle, idle + 1, 5000000};
+    for (const SeriesKernel kernel : kernels()) {
+        const std::vector<Extended> sums = quadsum::FastSeries3Sums(ks, kernel);
+        ASSERT_EQ(sums.size(), ks.size());
+        for (size_t i = 0; i < ks.size(); ++i) {
+            EXPECT_EQ(extendedBits(sums[i]), extendedBits(quadsum::FastSeries3Sum(ks[i], kernel)))
+                << KernelName(kernel) << ", k = " << ks[i];
+        }
+    }
+}
+
 // Starting sums at and near the edges of [1/2, 1), where the sum leaves the
 // binade of the integer steps, and outside it; starting terms where the
 // steps are largest (the vector start) and smallest (the last terms of a
