@@ -81,6 +81,20 @@ dsc_sums() {
 fetch gmp "$gmp_version"
 fetch mpfr4 "$mpfr_version"
 
+# The C compiler of both builds: emcc, but a call that only compiles goes
+# straight to emcc's clang with the flags emcc itself would add (emcc
+# --cflags), which makes the same object without emcc's start of a Python
+# program: most of the time of some six hundred compiles and of the
+# configure scripts' checks. Preprocessing and linking stay with emcc.
+wasm_cc="$deps_dir/wasm-cc"
+clang_dir="$(em-config LLVM_ROOT)"
+{
+  echo '#!/bin/sh'
+  echo 'for arg; do [ "$arg" = -c ] && exec '"'$clang_dir/clang'"' '"$(emcc --cflags)"' "$@"; done'
+  echo 'exec emcc "$@"'
+} >"$wasm_cc"
+chmod +x "$wasm_cc"
+
 # GMP: generic C code (no assembly for a host that is none of the known
 # processors); the Debian tarball leaves out the manual, whose Makefile.in
 # the configure step still expects.
@@ -89,16 +103,19 @@ if [ ! -f "$prefix/lib/libgmp.a" ]; then
   rm -rf "$deps_dir/gmp-build"; mkdir -p "$deps_dir/gmp-build"
   (cd "$deps_dir/gmp-build" \
     && emconfigure "$src/gmp/configure" --host=none --prefix="$prefix" --disable-assembly \
-         --disable-shared --enable-static CFLAGS="-O2" >configure.log 2>&1 \
+         --disable-shared --enable-static CC="$wasm_cc" CFLAGS="-O2" >configure.log 2>&1 \
     && emmake make -j"$jobs" >make.log 2>&1 && emmake make install >install.log 2>&1) \
     || { echo "GMP build failed; see $deps_dir/gmp-build/*.log" >&2; exit 1; }
+  # gmp.h names the compiler it was built with: emcc, not the path of the
+  # shortcut above.
+  sed -i 's|^#define __GMP_CC .*|#define __GMP_CC "emcc"|' "$prefix/include/gmp.h"
 fi
 
 if [ ! -f "$prefix/lib/libmpfr.a" ]; then
   rm -rf "$deps_dir/mpfr-build"; mkdir -p "$deps_dir/mpfr-build"
   (cd "$deps_dir/mpfr-build" \
     && emconfigure "$src/mpfr4/configure" --host=none --prefix="$prefix" --with-gmp="$prefix" \
-         --disable-shared --enable-static CFLAGS="-O2" >configure.log 2>&1 \
+         --disable-shared --enable-static CC="$wasm_cc" CFLAGS="-O2" >configure.log 2>&1 \
     && emmake make -j"$jobs" -C src >make.log 2>&1 && emmake make -C src install >install.log 2>&1) \
     || { echo "MPFR build failed; see $deps_dir/mpfr-build/*.log" >&2; exit 1; }
 fi
