@@ -4,14 +4,17 @@
 #include <cmath>
 
 #include "common/History.h"
+#include "common/NumberText.h"
 
 namespace eulerlim {
 
-LimitHistory LimitHistoryOf(const LimitRows& rows) {
+LimitHistory LimitHistoryOf(const LimitRows& rows) { return LimitHistoryOf(rows, GetDecimalSeparator()); }
+
+LimitHistory LimitHistoryOf(const LimitRows& rows, char separator) {
     LimitHistory h;
     const exact::Target e = CellTarget(1);
     h.ulpPower = history::UlpPowerAt(e, exact::Format::Double);
-    const Table texts = LimitTableTexts(rows);  // row 0 the headers
+    const Table texts = LimitTableTexts(rows, separator);  // row 0 the headers
     h.rows.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         LimitHistoryRow row;
@@ -26,7 +29,11 @@ LimitHistory LimitHistoryOf(const LimitRows& rows) {
 }
 
 history::HistoryTable LimitFieldHistory(const LimitRows& rows) {
-    const LimitHistory h = LimitHistoryOf(rows);
+    return LimitFieldHistory(rows, GetDecimalSeparator());
+}
+
+history::HistoryTable LimitFieldHistory(const LimitRows& rows, char separator) {
+    const LimitHistory h = LimitHistoryOf(rows, separator);
     history::HistoryTable table;
     table.valueHeading = "(1+1/n)^n";
     table.errors.push_back({"chyba proti e", {}});

@@ -24,12 +24,20 @@ struct LimitHistory {
     std::vector<LimitHistoryRow> rows;
 };
 
-// The term rows of a table (LimitValues1() or LimitValues2()), in order.
+// The term rows of a table (LimitValues1() or LimitValues2()), in order,
+// their texts with `separator` or else the current decimal separator.
+LimitHistory LimitHistoryOf(const LimitRows& rows, char separator);
 LimitHistory LimitHistoryOf(const LimitRows& rows);
 
 // The history of a table's value column as its view shows it: the cells'
 // texts along n, the error against e, and e/(2n) as the bound of the
 // mathematics (e - (1 + 1/n)^n = e/(2n) - 11e/(24n^2) + ... lies below it).
+// The texts with `separator` or else the current decimal separator.
+history::HistoryTable LimitFieldHistory(const LimitRows& rows, char separator);
 history::HistoryTable LimitFieldHistory(const LimitRows& rows);
+
+// Whether the cell in column `col` of a table offers that history: the
+// value column does, n does not.
+inline bool CellHasHistory(int col) { return col == 1; }
 
 }  // namespace eulerlim

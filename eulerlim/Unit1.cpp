@@ -43,13 +43,14 @@ platform::StringGrid* makeGrid(QWidget* parent, const char* name, QRect geometry
 void fillGrid(platform::StringGrid* grid, const char* name, const LimitRows& rows) {
     for (int col = 0; col < 2; ++col) grid->setCell(col, 0, QString::fromStdString(kTableHeader[col]));
     auto* explained = platform::ExplainedGrid::of(grid);
-    LimitTableRecords(name, rows, GetDecimalSeparator(),
+    const char separator = GetDecimalSeparator();
+    LimitTableRecords(name, rows, separator,
                       [explained](const exact::ResultRecord& record) { explained->show(record); });
     // Each value cell offers the history of its column along n, computed
-    // when its panel asks for it.
-    explained->setHistory([rows](int col, int) -> platform::HistorySource {
-        if (col != 1) return {};
-        return [rows] { return LimitFieldHistory(rows); };
+    // when its panel asks for it, with the texts the cells were written with.
+    explained->setHistory([rows, separator](int col, int) -> platform::HistorySource {
+        if (!CellHasHistory(col)) return {};
+        return [rows, separator] { return LimitFieldHistory(rows, separator); };
     });
 }
 

@@ -3,7 +3,10 @@
 # Takes the pictures of the three web pages in docs/ in each engine of
 # NL_ENGINES (default: all three): web-NAME.png at a desktop width and
 # web-NAME-390.png at the width of a phone in chromium, web-NAME-ENGINE.png
-# and web-NAME-ENGINE-390.png in firefox and webkit.
+# and web-NAME-ENGINE-390.png in firefox and webkit; the tab "Průběh chyby"
+# of eulerlim's value cell and of divergo's stagnation sum as
+# web-eulerlim-history.png and web-divergo-stagnation-history.png (with
+# -2x at twice the resolution in chromium, -ENGINE in the others).
 # Builds the site first when build-web/site/ is not there.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -99,7 +99,8 @@ const COMMANDS = {
   // "StringGrid2", or null.
   explainCell: { withSeparator: true, orNull: true },
   // (field, input, pixelRatio, width, height): the tab "Průběh chyby" of a
-  // result's panel for the input of the command that wrote the field, or
+  // result's panel for the input of the command that wrote the field ("" for
+  // the stagnation run's sum; for a table cell, the grid and "row col"), or
   // null: { width, height, rgba, cells, headings, rows, tsv, description,
   // caption, note }.
   history: { withSeparator: true, orNull: true },

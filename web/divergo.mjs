@@ -5,7 +5,8 @@
 // handles a command that comes during a run at the next report, as the
 // window does: a second run inside the first, or the order of summation.
 // The sums come with the exact values behind them (exact.mjs); of the
-// stagnation run only the final report is explained, as in the window.
+// stagnation run only the final report is explained, as in the window, and
+// its sum has the history over the run's reports.
 // divergo.html?n=22 opens the page with 22 in N and runs the order of
 // summation.
 import { announce, enterRuns, registerServiceWorker, runFromLink } from './app.mjs';

@@ -3,17 +3,22 @@
 // page opens (the window fills them again on each activation, always with
 // the same texts), and "Graf", which puts the core's plot bitmap and scale
 // labels into the canvas Image1. Each cell explains the double behind its
-// text when it is looked at (exact.mjs), its texts asked of the core then.
+// text when it is looked at (exact.mjs), its texts asked of the core then;
+// a value cell's panel shows the history of its column too.
 import { announce, registerServiceWorker } from './app.mjs';
 import { createCoreClient } from './core-client.mjs';
 import { attachGrid } from './exact.mjs';
 
 const core = createCoreClient();
 // The tables' names in the window, before the colon, title the panel; a
-// cell's explanation is asked of the core when it is looked at.
+// cell's explanation is asked of the core when it is looked at. A value
+// cell's panel has the history of its column along n, as in the window
+// (the core gives none for the column of n).
+const VALUE_COLUMN = 1;
 const grids = [1, 2].map((n) => {
   const table = document.getElementById(`StringGrid${n}`);
-  return attachGrid(table, `tabulka ${n}`, (row, col) => core.explainCell(table.id, row, col));
+  return attachGrid(table, `tabulka ${n}`, (row, col) => core.explainCell(table.id, row, col),
+    (row, col) => (col === VALUE_COLUMN ? { client: core, field: table.id, input: `${row} ${col}` } : null));
 });
 
 function fillGrid(table, rows) {

@@ -11,12 +11,14 @@
 // is no longer the one the program wrote (the user typed into it), the
 // field offers no explanation.
 //
-// A result of quadsum's "Výpočet" or divergo's order of summation has a
-// second tab in its panel, "Průběh chyby": how the result got where it is
-// along n up to the k or N of the command that wrote it, as the core draws
-// and lists it (its picture at the screen's resolution, with the texts set
-// here in the site's sans-serif face, its rows, "Kopírovat" for them as
-// tab-separated text). The core computes it when the tab is first shown.
+// A result of quadsum's "Výpočet", divergo's order of summation, the sum at
+// the end of divergo's stagnation run and a value cell of eulerlim's tables
+// have a second tab in their panel, "Průběh chyby": how the result got where
+// it is along n (up to the k or N of the command that wrote it, over the
+// run's reports, down the table's rows), as the core draws and lists it
+// (its picture at the screen's resolution, with the texts set here in the
+// site's sans-serif face, its rows, "Kopírovat" for them as tab-separated
+// text). The core computes it when the tab is first shown.
 
 const MENU_TEXT = 'Přesná hodnota…';
 const TITLE_PREFIX = 'Přesná hodnota – ';
@@ -358,23 +360,31 @@ export function explain(field, texts) {
   state.button.disabled = false;
 }
 
-// The commands whose results have a history, for the input they were given.
-const HISTORY_COMMANDS = new Set(['quadsum', 'divergoOrder']);
+// The commands whose results have a history: for a field the command
+// wrote and the command's arguments, the input of core.history, or null
+// where the field has none. quadsum's and the order's fields go along the
+// k or N given; of the stagnation run, the sum at its end (the only report
+// explained), which depends on no input.
+const HISTORY_COMMANDS = {
+  quadsum: (field, args) => String(args[0]),
+  divergoOrder: (field, args) => String(args[0]),
+  StagnationRun: (field) => (field === 'EditSoucet' ? '' : null),
+};
 
 /** Puts each record of a result into the field whose id is its `field`:
  *  its text, and the value behind it explained (none for a record without
  *  an explanation). `command` ({ method, args, client }, from the core
  *  client) is the command that formed them: the results of quadsum's and
- *  divergo's commands have a history along its k or N. */
+ *  divergo's commands have a history (HISTORY_COMMANDS). */
 export function showRecords(records, command = null) {
   for (const record of records) {
     const field = document.getElementById(record.field);
     field.value = record.text;
     explain(field, record.explanation);
     const state = fields.get(field);
-    if (state && state.texts && command && HISTORY_COMMANDS.has(command.method) && command.client) {
-      state.history = { client: command.client, field: record.field, input: String(command.args[0]), pending: null };
-    }
+    const inputOf = command && command.client ? HISTORY_COMMANDS[command.method] : undefined;
+    const input = state && state.texts && inputOf ? inputOf(record.field, command.args) : null;
+    if (input !== null) state.history = { client: command.client, field: record.field, input, pending: null };
   }
 }
 
@@ -415,10 +425,14 @@ export function isExplained(field) {
  *  resolves to the texts of the cell at grid row `row` (1 the first body
  *  row) and column `col`, or null. The texts are asked for when a cell is
  *  looked at, and those of the cells next to the current one ahead of time,
- *  so that moving on reads the description at once. Call `refresh()` of the
- *  result after the body has been replaced. */
-export function attachGrid(table, name, request) {
+ *  so that moving on reads the description at once. `history(row, col)`,
+ *  where given, names the history of that cell ({ client, field, input }
+ *  for core.history) or null: the panel of such a cell has the tab
+ *  "Průběh chyby". Call `refresh()` of the result after the body has been
+ *  replaced. */
+export function attachGrid(table, name, request, history = () => null) {
   const cache = new Map(); // "row col" -> Promise of texts
+  const histories = new Map(); // "row col" -> the history source of the cell
   let current = { row: 0, col: 0 };
   table.setAttribute('role', 'grid');
   table.setAttribute('aria-readonly', 'true');
@@ -471,7 +485,14 @@ export function attachGrid(table, name, request) {
     if (!t || !cell) return;
     const header = table.tHead.rows[0].cells;
     const what = `${name}, ${header[0].textContent} = ${cellAt(row, 0).textContent}, ${header[col].textContent}`;
-    openPanel(cell, what, t);
+    // One source per cell, so that its panel opened again shows the history
+    // computed before.
+    const key = `${row} ${col}`;
+    if (!histories.has(key)) {
+      const named = history(row + 1, col);
+      histories.set(key, named ? { ...named, pending: null } : null);
+    }
+    openPanel(cell, what, t, histories.get(key));
   }
 
   const positionOf = (target) => {
@@ -523,6 +544,7 @@ export function attachGrid(table, name, request) {
   return {
     refresh() {
       cache.clear();
+      histories.clear();
       for (const row of table.tBodies[0].rows) for (const cell of row.cells) cell.tabIndex = -1;
       current = { row: 0, col: 0 };
       if (cellAt(0, 0)) cellAt(0, 0).tabIndex = 0;

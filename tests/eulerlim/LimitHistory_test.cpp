@@ -79,4 +79,24 @@ TEST(LimitFieldHistory, TurnsWhereTheRoundingOfOnePlusOneOverNTakesOver) {
     EXPECT_FALSE(p.markColumn);
 }
 
+// The separator is the one asked for, whatever the current one is (the web
+// core asks for either in one process): the texts are the table's with it,
+// the errors the same under both.
+TEST(LimitFieldHistory, TextsInTheSeparatorAskedFor) {
+    for (const eulerlim::LimitRows& rows : {eulerlim::LimitValues1(), eulerlim::LimitValues2()}) {
+        const history::HistoryTable dot = eulerlim::LimitFieldHistory(rows, '.');
+        const history::HistoryTable comma = eulerlim::LimitFieldHistory(rows, ',');
+        const eulerlim::Table texts = eulerlim::LimitTableTexts(rows, ',');
+        ASSERT_EQ(comma.texts.size(), texts.size() - 1);
+        for (size_t i = 0; i < comma.texts.size(); ++i) {
+            EXPECT_EQ(comma.nTexts[i], texts[i + 1][0]);
+            EXPECT_EQ(comma.texts[i], texts[i + 1][1]);
+            EXPECT_EQ(dot.texts[i].find(','), std::string::npos) << dot.texts[i];
+        }
+        EXPECT_EQ(dot.errors[0].values, comma.errors[0].values);
+        EXPECT_EQ(history::TableTsv(dot).size(), history::TableTsv(comma).size());
+    }
+    EXPECT_EQ(eulerlim::LimitFieldHistory(eulerlim::LimitValues1(), ',').texts[0].substr(0, 3), "2,5");
+}
+
 }  // namespace

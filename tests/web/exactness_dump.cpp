@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     plotLine();
     // Histories: quadsum's sums and estimates at 1x, 1.5x and 2x (series 4
     // up to its overflow, pi), divergo's two sums in both separators, and
-    // inputs that give none.
+    // inputs that give none (the stagnation run reads no input).
     historyLine('.', "1", "Edit1", "1000");
     historyLine('.', "2", "Edit3", "100000");
     historyLine(',', "1.5", "EditS2", "10");
@@ -291,6 +291,20 @@ int main(int argc, char** argv) {
     historyLine('.', "1", "Edit2", "0");
     historyLine('.', "1", "EditZleva", "x");
     historyLine('.', "1", "EditSoucet", "10");
+    // The stagnation run's sum (its texts use "." in any locale) and the
+    // value columns of both tables in both separators; the column of n, a
+    // header, a row beyond the table and an odd cell give none.
+    historyLine(',', "1", "EditSoucet", "");
+    historyLine('.', "2", "EditSoucet", "");
+    historyLine(',', "1", "StringGrid1", "3 1");
+    historyLine('.', "2", "StringGrid1", "14 1");
+    historyLine(',', "1.5", "StringGrid2", "616 1");
+    historyLine('.', "1", "StringGrid2", "1 1");
+    historyLine('.', "1", "StringGrid1", "3 0");
+    historyLine('.', "1", "StringGrid1", "0 1");
+    historyLine('.', "1", "StringGrid2", "800 1");
+    historyLine('.', "1", "StringGrid1", "3 1 1");
+    historyLine('.', "1", "EditSecteno", "");
     stagnationLine();
     for (const uint64_t seed : {1ull, 2ull, 20261215ull}) digestLine(seed, 100000);
     return 0;

@@ -30,7 +30,10 @@
 //   core.history(field, input, pixelRatio, width, height, sep)
 //                                   the tab "Průběh chyby" of a result's
 //       panel, or null: the history of quadsum's nine fields for the text of
-//       EditK `input`, of EditZleva and EditZprava for the text of EditN;
+//       EditK `input`, of EditZleva and EditZprava for the text of EditN, of
+//       EditSoucet at the end of the stagnation run for input "", of a value
+//       cell of a table for field "StringGrid1" or "StringGrid2" and input
+//       "row col" as explainCell takes them (that column along n);
 //       { width, height, rgba: Uint8Array, cells: [{ text, x, y, anchor,
 //       colour, pixelSize }], headings, rows, tsv, description, caption,
 //       note }: the picture width x height logical pixels drawn at

@@ -2,10 +2,12 @@
 #include "web/core/WebCore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "common/NumberText.h"
 #include "divergo/HarmonicHistory.h"
+#include "eulerlim/LimitHistory.h"
 #include "quadsum/SeriesHistory.h"
 #include "quadsum/SeriesSums.h"
 
@@ -59,6 +61,11 @@ const eulerlim::LimitRows& Rows2() {
     return rows;
 }
 
+// The rows behind the grid named `grid`, or nothing for another name.
+const eulerlim::LimitRows* TableRows(const std::string& grid) {
+    return grid == eulerlim::kGrid1 ? &Rows1() : grid == eulerlim::kGrid2 ? &Rows2() : nullptr;
+}
+
 }  // namespace
 
 LimitTablesTexts LimitTables(char separator) {
@@ -66,7 +73,7 @@ LimitTablesTexts LimitTables(char separator) {
 }
 
 std::optional<exact::ExplanationTexts> ExplainCell(const std::string& grid, int row, int col, char separator) {
-    const eulerlim::LimitRows* rows = grid == eulerlim::kGrid1 ? &Rows1() : grid == eulerlim::kGrid2 ? &Rows2() : nullptr;
+    const eulerlim::LimitRows* rows = TableRows(grid);
     if (!rows || row < 1 || row > static_cast<int>(rows->size()) || col < 0 || col > 1) return std::nullopt;
     return exact::ExplainRecord(eulerlim::CellRecord(grid.c_str(), *rows, row, col, separator));
 }
@@ -102,6 +109,15 @@ std::vector<std::string> SplitOn(const std::string& text, char by) {
     }
 }
 
+// A row or column index written in decimal, nothing before or after it.
+std::optional<int> DecimalIndex(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
 std::optional<history::HistoryTable> FieldTable(const std::string& field, const std::string& input, char separator) {
     const auto name = std::find(quadsum::kFieldNames.begin(), quadsum::kFieldNames.end(), field);
     if (name != quadsum::kFieldNames.end()) {
@@ -114,6 +130,22 @@ std::optional<history::HistoryTable> FieldTable(const std::string& field, const 
         const int32_t n = ParseIntLenient(input, errorPos);
         if (errorPos != 0) return std::nullopt;
         return divergo::OrderFieldHistory(field == "EditZprava", n, separator);
+    }
+    // The stagnation run reads nothing: its sum's history has no input.
+    if (field == "EditSoucet") {
+        if (!input.empty()) return std::nullopt;
+        return divergo::StagnationFieldHistory();
+    }
+    // A table's cell "row col", as ExplainCell takes them: the cells that
+    // offer the history of their column in the window.
+    const eulerlim::LimitRows* rows = TableRows(field);
+    if (rows) {
+        const std::vector<std::string> cell = SplitOn(input, ' ');
+        const std::optional<int> row = cell.size() == 2 ? DecimalIndex(cell[0]) : std::nullopt;
+        const std::optional<int> col = cell.size() == 2 ? DecimalIndex(cell[1]) : std::nullopt;
+        if (!row || !col || *row < 1 || *row > static_cast<int>(rows->size()) || !eulerlim::CellHasHistory(*col))
+            return std::nullopt;
+        return eulerlim::LimitFieldHistory(*rows, separator);
     }
     return std::nullopt;
 }

@@ -81,8 +81,11 @@ PlotResult Plot();
 
 // The tab "Průběh chyby" of a result's panel: the history of the field
 // `field` along n up to the input of the command that wrote it (the text of
-// EditK for quadsum's nine fields, of EditN for EditZleva and EditZprava),
-// as the desktop's panel shows it: the picture drawn at `pixelRatio` device
+// EditK for quadsum's nine fields, of EditN for EditZleva and EditZprava;
+// "" for EditSoucet at the end of the stagnation run, which reads nothing),
+// or of a table's cell (`field` the grid, `input` its row and column as
+// ExplainCell takes them, "3 1"; the value column of a term row has the
+// history of that column along n), as the desktop's panel shows it: the picture drawn at `pixelRatio` device
 // pixels per logical pixel (width x height logical pixels; rgba rows, alpha
 // 255, without the texts, which are its cells), the table's rows as the
 // panel lists them (the tab-separated text split into cells), that text
@@ -95,8 +98,8 @@ struct HistoryTexts {
     std::vector<std::vector<std::string>> rows;
     std::string tsv, description, caption, note;
 };
-// Nothing for another field, an input the command refuses or one that
-// gives no rows (k or N below 1).
+// Nothing for another field or cell, an input the command refuses or one
+// that gives no rows (k or N below 1).
 std::optional<HistoryTexts> History(const std::string& field, const std::string& input, char separator,
                                     double pixelRatio, int width, int height);
 // The name of an anchor: "TopLeft", "TopCentre", "TopRight", "MiddleRight".

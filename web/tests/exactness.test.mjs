@@ -183,7 +183,7 @@ test('histories of results: the picture bit for bit, its texts and rows', () => 
     assert.equal(rgba.length, width * height * 4);
     return { history: { width, height, hash: fnv1a(rgba), cells, headings, rows, tsv, description, caption, note } };
   };
-  compareAll('history', historyOf, 10);
+  compareAll('history', historyOf, 21);
   // The fixture holds what it says: the picture at the ratio asked for, the
   // rows up to the k of the command, the last one the field's text.
   const line = (input) => ofKind('history').find((l) => l.input === input).history;
@@ -200,7 +200,17 @@ test('histories of results: the picture bit for bit, its texts and rows', () => 
   assert.equal(left.rows.at(-1)[1], core.divergoOrder('1000', ',').records[0].text);
   assert.match(left.rows.at(-1)[1], /^7,48/);
   assert.ok(edit1.cells.length > 0 && edit1.description !== '');
-  for (const input of ['. 1 Edit2 0', '. 1 EditZleva x', '. 1 EditSoucet 10']) assert.equal(line(input), null, input);
+  // The stagnation run's sum: a row at each report, the last the end's.
+  const soucet = line(', 1 EditSoucet ');
+  assert.equal(soucet.rows.length, 210);
+  assert.deepEqual(soucet.rows.at(-1).slice(0, 2), ['2097152', '15.40368271']);
+  // A table's value column: its cells' texts in the separator asked for.
+  const tables = core.limitTables(',');
+  assert.deepEqual(line(', 1 StringGrid1 3 1').rows.map((r) => r.slice(0, 2)), tables.StringGrid1.slice(1));
+  assert.deepEqual(line(', 1.5 StringGrid2 616 1').rows.map((r) => r.slice(0, 2)), tables.StringGrid2.slice(1));
+  assert.equal(line('. 2 StringGrid1 14 1').rows[0][1], core.limitTables('.').StringGrid1[1][1]);
+  for (const input of ['. 1 Edit2 0', '. 1 EditZleva x', '. 1 EditSoucet 10', '. 1 EditSecteno ', '. 1 StringGrid1 3 0',
+    '. 1 StringGrid1 0 1', '. 1 StringGrid2 800 1', '. 1 StringGrid1 3 1 1']) assert.equal(line(input), null, input);
   assert.throws(() => core.history('Edit1', '10', 1, 560, 320, ';'), RangeError);
 });
 

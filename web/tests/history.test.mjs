@@ -5,8 +5,9 @@
 // with k = 10^j, the last row the field itself), the picture as the core
 // drew it outside its texts, its accessible description, "Kopírovat", the
 // history withdrawn with the explanation once the field is typed into, and
-// axe-core with the tab open. The core's picture against the native one is
-// compared bit for bit by the exactness tests.
+// axe-core with the tab open; the stagnation run's sum over its reports and
+// a table's value column along n. The core's picture against the native one
+// is compared bit for bit by the exactness tests.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { axeViolations, idle, openPage, siteInBrowser, typeInto, valueOf } from './support.mjs';
@@ -194,12 +195,95 @@ describe('the history of a result', () => {
       await page.click('#ExactValueClose');
       await page.waitForSelector('#ExactValuePanel:not([open])');
     }
-    // The stagnation run's results have no history here.
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+  });
+
+  test('divergo: the stagnation run\'s sum over its reports, none for the count or on the way', async () => {
+    const page = await openPage(site.browser, site.server.url, 'divergo.html');
+    // The sum at every report, as the field showed it on the way; a report
+    // on the way is not explained, so it has no panel and no history.
+    await page.evaluate(() => {
+      window.reports = [];
+      document.addEventListener('stagnationreport', (event) => {
+        window.reports.push({ ...event.detail, panel: !document.getElementById('EditSoucetExact').disabled });
+      });
+    });
     await page.click('#Button1');
     await idle(page);
+    const reports = await page.evaluate(() => window.reports);
+    assert.deepEqual(reports.map((r) => r.done), [...reports.slice(1).map(() => false), true]);
+    assert.deepEqual(reports.map((r) => r.panel), reports.map((r) => r.done));
     await page.click('#EditSoucetExact');
     await page.waitForSelector('#ExactValuePanel[open]');
+    await page.click('#ExactHistoryTab');
+    await waitForHistory(page, 'EditSoucet ');
+    const state = await historyState(page);
+    // One row for each report; the last is the field itself.
+    assert.equal(state.rows.length, reports.length);
+    assert.deepEqual(state.rows.map((r) => r.slice(0, 2)), reports.map((r) => [r.secteno, r.soucet]));
+    assert.deepEqual(state.rows.at(-1).slice(0, 2), [await valueOf(page, 'EditSecteno'), await valueOf(page, 'EditSoucet')]);
+    assert.ok(state.description && state.description.includes('single'), state.description);
+    const pixels = await picturePixels(page, 'EditSoucet', '');
+    assert.equal(pixels.differing, 0, JSON.stringify(pixels));
+    assert.ok(pixels.cells > 0 && pixels.masked < pixels.total / 3, JSON.stringify(pixels));
+    await page.click('#ExactValueClose');
+    await page.waitForSelector('#ExactValuePanel:not([open])');
+    // The count of terms is explained but has no history, as in the window.
+    await page.click('#EditSectenoExact');
+    await page.waitForSelector('#ExactValuePanel[open]');
     assert.equal((await historyState(page)).tablist, false);
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+  });
+
+  test('eulerlim: a value cell\'s column along n, the table\'s own texts; none for n', async () => {
+    const page = await openPage(site.browser, site.server.url, 'eulerlim.html');
+    await page.waitForFunction(() => document.documentElement.dataset.tables === 'filled');
+    const tableTexts = (id) => page.evaluate((t) => [...document.getElementById(t).tBodies[0].rows]
+      .map((r) => [...r.cells].map((c) => c.textContent)), id);
+    // Table 1 by keyboard: Enter on the value cell of its third row.
+    await page.focus('#Button1');
+    await page.keyboard.press('Tab');
+    for (const key of ['ArrowRight', 'ArrowDown', 'ArrowDown']) await page.keyboard.press(key);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#ExactValuePanel[open]');
+    assert.equal((await historyState(page)).tablist, true);
+    await page.click('#ExactHistoryTab');
+    await waitForHistory(page, 'StringGrid1 3 1');
+    let state = await historyState(page);
+    assert.deepEqual(state.headings.slice(0, 2), ['n', '(1+1/n)^n']);
+    // Every row of the table, in its order and with the page's separator.
+    const table1 = await tableTexts('StringGrid1');
+    assert.deepEqual(state.rows.map((r) => r.slice(0, 2)), table1);
+    assert.match(state.rows[0][1], /^2,5937424601/);
+    assert.match(state.description, /^Graf chyby .*n od 10 do 1E40/);
+    let pixels = await picturePixels(page, 'StringGrid1', '3 1');
+    assert.equal(pixels.differing, 0, JSON.stringify(pixels));
+    assert.ok(pixels.cells > 0 && pixels.masked < pixels.total / 3, JSON.stringify(pixels));
+    assert.deepEqual(await axeViolations(page), []);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#ExactValuePanel:not([open])');
+
+    // The column of n has only its value.
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#ExactValuePanel[open]');
+    assert.match(await page.$eval('#ExactValueTitle', (t) => t.textContent), /, n$/);
+    assert.equal((await historyState(page)).tablist, false);
+    await page.keyboard.press('Escape');
+
+    // Table 2 by the right button: its 799 rows.
+    const cell = '#StringGrid2 tbody tr:nth-child(616) td';
+    await page.$eval(cell, (c) => c.scrollIntoView({ block: 'center' }));
+    await page.click(cell, { button: 'right' });
+    await page.waitForSelector('#ExactValuePanel[open]');
+    await page.click('#ExactHistoryTab');
+    await waitForHistory(page, 'StringGrid2 616 1');
+    state = await historyState(page);
+    assert.deepEqual(state.rows.map((r) => r.slice(0, 2)), await tableTexts('StringGrid2'));
+    pixels = await picturePixels(page, 'StringGrid2', '616 1');
+    assert.equal(pixels.differing, 0, JSON.stringify(pixels));
     assert.deepEqual(await page.errors(), []);
     await page.close();
   });

@@ -2,11 +2,31 @@
 // Takes the pictures of the three pages for docs/: at a desktop width and
 // at the width of a phone (390 CSS pixels), after their commands have run,
 // in the engine of NL_ENGINE (its name in the file's, but for chromium);
-// and, in chromium, quadsum with the panel of a result's exact value open.
+// in chromium, quadsum with the panel of a result's exact value open; and
+// the history tab of eulerlim's value cell and of divergo's stagnation sum
+// (at 2x too in chromium).
 import { join } from 'node:path';
 import { engine, idle, launchBrowser, openPage, repoRoot, startServer } from './support.mjs';
 
 const out = process.argv[2] || join(repoRoot, 'docs');
+
+// The value cell of table 1's third row (n = 10^7), its panel opened by
+// keyboard.
+async function openCell(page) {
+  await page.waitForFunction(() => document.documentElement.dataset.tables === 'filled');
+  await page.focus('#Button1');
+  await page.keyboard.press('Tab');
+  for (const key of ['ArrowRight', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
+}
+
+// The sum at the end of the stagnation run, after the order of summation
+// as in the page's own picture.
+async function openStagnationSum(page) {
+  await page.click('#Button2');
+  await page.click('#Button1');
+  await idle(page);
+  await page.click('#EditSoucetExact');
+}
 const server = await startServer();
 const browser = await launchBrowser('cs-CZ');
 try {
@@ -40,6 +60,28 @@ try {
         await page.screenshot({ path: panelFile });
         console.log(panelFile);
       }
+      await page.close();
+    }
+  }
+  // The tab "Průběh chyby" of eulerlim's value cell and of the stagnation
+  // run's sum, at 1x and (in chromium) at 2x.
+  for (const scale of engine === 'chromium' ? [1, 2] : [1]) {
+    for (const [name, shot, open, shown] of [
+      ['eulerlim', 'eulerlim-history', openCell, 'StringGrid1 3 1'],
+      ['divergo', 'divergo-stagnation-history', openStagnationSum, 'EditSoucet '],
+    ]) {
+      const page = await openPage(browser, server.url, `${name}.html`, { width: 1100, height: 900 });
+      await page.setViewport({ width: 1100, height: 900, deviceScaleFactor: scale });
+      await open(page);
+      await page.waitForSelector('#ExactValuePanel[open]');
+      await page.click('#ExactHistoryTab');
+      await page.waitForFunction(
+        (what) => document.getElementById('ExactHistoryPage').dataset.shown === what &&
+          document.getElementById('ExactHistoryPlot').dataset.drawn === 'true', { timeout: 120000 }, shown);
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      const file = join(out, `web-${shot}${engine === 'chromium' ? '' : `-${engine}`}${scale === 1 ? '' : `-${scale}x`}.png`);
+      await page.screenshot({ path: file });
+      console.log(file);
       await page.close();
     }
   }
