@@ -121,6 +121,20 @@ TEST(OrderHistory, SmallTermsFirstEndsCloser) {
     EXPECT_LT(last.leftErrorUlps, 0);
 }
 
+// What the picture at N = 10^6 shows: the two sums drift apart. The
+// difference walks to and fro, but its largest value in each decade grows
+// with the decade, up to the 549 ulps of N = 10^6.
+TEST(OrderHistory, TheDifferenceDriftsWithN) {
+    std::vector<double> largest(7, 0);  // by decade: 1..9, 10..99, ...
+    for (const OrderHistoryRow& row : OrderHistory(1000000, '.')) {
+        const auto decade = static_cast<size_t>(std::floor(std::log10(row.n)));
+        largest[decade] = std::max(largest[decade], std::abs(row.differenceUlps));
+    }
+    EXPECT_EQ(largest[6], 549);
+    for (size_t decade = 3; decade < largest.size(); ++decade)
+        EXPECT_GT(largest[decade], largest[decade - 1]) << "decade 10^" << decade;
+}
+
 TEST(StagnationHistory, ReportsAndEnd) {
     const std::vector<divergo::StagnationHistoryRow> rows = divergo::StagnationHistory();
     ASSERT_EQ(rows.size(), 210u);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 
 #include "../platform/PictureChecks.h"
 #include "platform/Application.h"
+#include "platform/BundledFonts.h"
 #include "platform/ErrorHandler.h"
 #include "quadsum/FormulaPictures.h"
 #include "quadsum/PiSeries.h"
@@ -385,6 +387,37 @@ private slots:
         }
         QVERIFY2(mark > image.height() / 2, qPrintable(QString::number(mark)));
         QVERIFY(curve > 100);
+        // Outside its texts the picture is the core's bitmap, pixel for
+        // pixel: the one the web page puts on its canvas.
+        const history::HistoryPicture core =
+            history::DrawHistory(expected, 560, 320, plot->devicePixelRatioF());
+        QCOMPARE(image.width(), core.width);
+        QCOMPARE(image.height(), core.height);
+        QRegion texts;
+        for (const history::TextCell& cell : core.cells) {
+            const QFontMetrics metrics(platform::fonts::sans(cell.pixelSize));
+            const int w = metrics.horizontalAdvance(QString::fromStdString(cell.text)) + 4;
+            const int h = metrics.height() + 4;
+            int left = cell.x - 2, top = cell.y - 2;
+            switch (cell.anchor) {
+            case history::TextCell::Anchor::TopLeft: break;
+            case history::TextCell::Anchor::TopCentre: left = cell.x - w / 2; break;
+            case history::TextCell::Anchor::TopRight: left = cell.x - w + 2; break;
+            case history::TextCell::Anchor::MiddleRight: left = cell.x - w + 2; top = cell.y - h / 2; break;
+            }
+            texts += QRect(left, top, w, h);
+        }
+        int compared = 0, differ = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (texts.contains(QPoint(x, y))) continue;
+                const uint8_t* bgr = &core.pixels[3 * (static_cast<size_t>(y) * core.width + x)];
+                ++compared;
+                differ += (image.pixel(x, y) & 0xFFFFFF) != qRgb(bgr[2], bgr[1], bgr[0]) - 0xFF000000u;
+            }
+        }
+        QVERIFY(compared > image.width() * image.height() * 3 / 4);
+        QCOMPARE(differ, 0);
 
         // The first entry opens the same panel on the exact value; its
         // history is not computed until its tab is shown.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,49 @@ TEST(FieldHistory, LastRowIsTheFieldAndEachBoundFitsItsQuantity) {
     const history::HistoryTable sum1 = quadsum::FieldHistory(quadsum::Field::Edit1, k);
     const history::HistoryTable est1 = quadsum::FieldHistory(quadsum::Field::EditS1, k);
     EXPECT_EQ(est1.bound[3], sum1.bound[3]);
+}
+
+}  // namespace
+
+namespace {
+
+// What the pictures at k = 10^6 show. Series 1 and 2 (errors like 1/k and
+// 1/k^2) follow the first term left out to the end: at a million terms
+// that term is still some 10^7 ulps or more. Series 3 (1/k^3) follows it
+// down to where rounding takes over, near n = 3.5*10^5, and stays at that
+// floor; Machin's series is there within 13 terms.
+TEST(FieldHistory, PicturesAtAMillionTerms) {
+    using quadsum::Field;
+    struct Case {
+        Field field;
+        double turnFrom, turnTo;  // n of the turning point; 0, 0: none
+        double floorLow, floorHigh;  // |error| in ulps from the turn on
+    };
+    const Case cases[] = {
+        {Field::Edit1, 0, 0, 0, 0},
+        {Field::Edit2, 0, 0, 0, 0},
+        {Field::Edit3, 2e5, 5e5, 50, 150},
+        {Field::Edit4, 8, 13, 0.5, 2},
+    };
+    for (const Case& c : cases) {
+        const history::HistoryTable t = quadsum::FieldHistory(c.field, 1000000);
+        SCOPED_TRACE(quadsum::kFieldNames[static_cast<int>(c.field)]);
+        const std::optional<size_t> turn = history::TurningPointOf(t);
+        const std::vector<double>& error = t.errors[0].values;
+        if (c.turnTo == 0) {
+            EXPECT_FALSE(turn.has_value());
+            for (size_t i = 0; i < t.n.size(); ++i) EXPECT_LE(std::fabs(error[i]), t.bound[i]) << t.n[i];
+            continue;
+        }
+        ASSERT_TRUE(turn.has_value());
+        EXPECT_GE(t.n[*turn], c.turnFrom);
+        EXPECT_LE(t.n[*turn], c.turnTo);
+        for (size_t i = 0; i < *turn; ++i) EXPECT_LE(std::fabs(error[i]), 2 * t.bound[i] + 0.5 * t.n[i]) << t.n[i];
+        for (size_t i = *turn; i < t.n.size(); ++i) {
+            EXPECT_GE(std::fabs(error[i]), c.floorLow) << t.n[i];
+            EXPECT_LE(std::fabs(error[i]), c.floorHigh) << t.n[i];
+        }
+    }
 }
 
 }  // namespace
