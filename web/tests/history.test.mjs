@@ -130,6 +130,18 @@ describe('the history of a result', () => {
     assert.equal(state.role, 'img');
     assert.equal(state.label, 'graf průběhu chyby');
     assert.ok(state.description && state.description.length > 20, state.description);
+    // What a screen reader is given: the picture's description, and the
+    // rows cell by cell (read from the accessibility tree where the engine
+    // lets the tools read it).
+    assert.equal(await page.description('#ExactHistoryPlot'), state.description);
+    const tree = await page.accessibleTable('#ExactHistoryRows');
+    if (tree) {
+      assert.equal(tree.role, 'table');
+      assert.equal(tree.rows.length, state.rows.length + 1);
+      assert.deepEqual(tree.rows[0], state.headings);
+      assert.deepEqual(tree.rows[1], state.rows[0]);
+      assert.deepEqual(tree.rows.at(-1), state.rows.at(-1));
+    }
     const ratio = state.size[3];
     assert.deepEqual(state.size.slice(0, 3), [Math.round(560 * ratio), Math.round(320 * ratio), 560]);
     const pixels = await picturePixels(page, 'Edit1', '1000');

@@ -296,6 +296,18 @@ class PuppeteerPage {
     const node = await this.page.accessibility.snapshot({ root: await this.page.$(selector), interestingOnly: false });
     return node?.description ?? '';
   }
+  /** A table as the accessibility tree gives it to a screen reader: its
+   *  role and the names of the cells of each row, headings first; null in
+   *  the engines whose tree the test tools cannot read. */
+  async accessibleTable(selector) {
+    if (engine !== 'chromium') return null;
+    const root = await this.page.accessibility.snapshot({ root: await this.page.$(selector), interestingOnly: false });
+    if (!root) return { role: null, rows: [] };
+    const below = (node, roles) => (node.children ?? []).flatMap((child) =>
+      roles.includes(child.role) ? [child] : below(child, roles));
+    const cellRoles = ['cell', 'gridcell', 'columnheader', 'rowheader'];
+    return { role: root.role, rows: below(root, ['row']).map((row) => below(row, cellRoles).map((cell) => cell.name)) };
+  }
   async addScript(path) { await this.page.addScriptTag({ path }); }
   async screenshot({ path, fullPage = false }) { await this.page.screenshot({ path, fullPage }); }
   setViewport(viewport) { return this.page.setViewport(viewport); }
@@ -584,6 +596,7 @@ class WebDriverPage {
   }
 
   description(selector) { return this.evaluate(domDescription, selector); }
+  accessibleTable() { return null; }
 
   async addScript(path) {
     const source = await readFile(path, 'utf8');
