@@ -44,6 +44,16 @@ for engine in "${engines[@]}"; do
   wait "${engine_pids[$engine]}" || status=$?
   echo "== $engine"
   cat "build-web/tests-$engine.log"
+  # WebKitGTK's page process has been seen to crash now and then under
+  # load (its driver then says "session deleted because of page crash or
+  # hang"), in tests that pass in every other run and engine. Such a run
+  # is said in the output and its engine runs once more, on its own; any
+  # other failure, or a second crash, fails the tests.
+  if [ "$status" != 0 ] && grep -q "page crash or hang" "build-web/tests-$engine.log"; then
+    echo "test-web: the page process of $engine crashed; its tests run once more" >&2
+    status=0
+    NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}" || status=$?
+  fi
   [ "$status" = 0 ] || failed+=("$engine")
 done
 if ((${#failed[@]})); then
