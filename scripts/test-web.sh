@@ -27,6 +27,7 @@ done
 # The engines side by side, each with its files one after another: a test
 # waits for its browser much of its time. Each engine's output is shown
 # whole when all have ended.
+rm -f build-web/webkit.log
 declare -A engine_pids=()
 engines=(${NL_ENGINES:-chromium firefox webkit})
 for engine in "${engines[@]}"; do
@@ -44,13 +45,14 @@ for engine in "${engines[@]}"; do
   wait "${engine_pids[$engine]}" || status=$?
   echo "== $engine"
   cat "build-web/tests-$engine.log"
-  # WebKitGTK's page process has been seen to crash now and then under
-  # load (its driver then says "session deleted because of page crash or
-  # hang"), in tests that pass in every other run and engine. Such a run
-  # is said in the output and its engine runs once more, on its own; any
-  # other failure, or a second crash, fails the tests.
+  # A page process that crashed (WebKitWebDriver then says "session deleted
+  # because of page crash or hang") is a fault of the browser on this
+  # machine, not of a page: it is said in the output with what the browser
+  # logged, and the engine runs once more, on its own. Any other failure, or
+  # a second crash, fails the tests.
   if [ "$status" != 0 ] && grep -q "page crash or hang" "build-web/tests-$engine.log"; then
     echo "test-web: the page process of $engine crashed; its tests run once more" >&2
+    grep -i "crash" build-web/webkit.log >&2 || true
     status=0
     NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}" || status=$?
   fi

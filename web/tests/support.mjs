@@ -14,10 +14,10 @@ import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
 import { after, before } from 'node:test';
-import { rmSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, rmSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -30,6 +30,8 @@ export const siteRoot = resolve(process.env.NL_SITE_DIR || join(repoRoot, 'build
 // beside the site; a client of the tests names it as its core module.
 export const testCoreRoot = resolve(process.env.NL_TEST_CORE_DIR || join(repoRoot, 'build-web', 'test-core'));
 export const TEST_CORE = '../test-core/nlcore-test.mjs';
+// Where WebKitWebDriver and the browsers it starts write what they say.
+export const WEBKIT_LOG = resolve(process.env.NL_WEBKIT_LOG || join(repoRoot, 'build-web', 'webkit.log'));
 export const engine = process.env.NL_ENGINE || 'chromium';
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 if (!ENGINES.includes(engine)) throw new Error(`NL_ENGINE=${engine}: not one of ${ENGINES.join(', ')}`);
@@ -390,10 +392,26 @@ class WebDriverBrowser {
     const port = await freePort();
     const locale = lang.replace('-', '_');
     // WebKitGTK takes navigator.language from the locale of its process.
-    const env = { ...process.env, DISPLAY: await display(), XDG_CONFIG_HOME: await gtkConfig(), LANG: `${locale}.UTF-8`, LANGUAGE: locale };
+    // Skia paints on the CPU: a virtual display has no GPU, and Skia's GPU
+    // painting threads on Mesa's software rasterizer crash the page process
+    // now and then (a segmentation fault in swrast_dri.so on the
+    // SkiaGPUWorker thread while a page redraws fast, as in a stagnation run).
+    const env = {
+      ...process.env,
+      DISPLAY: await display(),
+      XDG_CONFIG_HOME: await gtkConfig(),
+      LANG: `${locale}.UTF-8`,
+      LANGUAGE: locale,
+      WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
+    };
     delete env.LC_ALL;
     webkitBrowsers += 1;
-    const driver = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    // What the driver and the browser say (a crashed page process among it)
+    // goes to one log beside the site, for test-web.sh to show.
+    mkdirSync(dirname(WEBKIT_LOG), { recursive: true });
+    const log = openSync(WEBKIT_LOG, 'a');
+    const driver = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', log, log] });
+    closeSync(log);
     const base = `http://127.0.0.1:${port}`;
     for (let i = 0; ; i += 1) {
       try {
