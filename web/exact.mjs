@@ -128,9 +128,33 @@ function makePanel() {
 
 // ---- the tab "Průběh chyby" -----------------------------------------------
 
-// The picture's size in CSS pixels, that of the desktop's panel.
+// The picture's logical size, that of the desktop's panel.
 const HISTORY_WIDTH = 560;
 const HISTORY_HEIGHT = 320;
+
+/** The device pixels per logical pixel of the picture: the screen's, times
+ *  the scale at which the picture fits the tab (at most 1). The core draws
+ *  it at that size, so that each pixel of the canvas is one pixel of the
+ *  screen: a canvas the browser scales down is blurred. */
+function historyRatio(page) {
+  // The tab's width does not follow its content (style.css): what is left
+  // of it inside its padding and the picture's border.
+  const style = getComputedStyle(page);
+  const room = page.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2;
+  const screen = window.devicePixelRatio || 1;
+  if (!(room > 0) || room >= HISTORY_WIDTH) return screen;
+  // Whole device pixels across, no more than there are.
+  return Math.floor(room * screen) / HISTORY_WIDTH;
+}
+
+/** The core's picture of `source` at `ratio`, asked for once. */
+function pictureOf(source, ratio) {
+  source.pictures ??= new Map();
+  if (!source.pictures.has(ratio)) {
+    source.pictures.set(ratio, source.client.history(source.field, source.input, ratio, HISTORY_WIDTH, HISTORY_HEIGHT));
+  }
+  return source.pictures.get(ratio);
+}
 
 let panelHistory = null; // the history source of the field the panel shows
 let shownHistory = null; // the history the tab shows
@@ -153,7 +177,10 @@ function selectTab(index) {
 /** Puts the history of `source` into the tab, asking the core for it once. */
 async function showHistory(source) {
   const page = panel.querySelector('#ExactHistoryPage');
-  if (shownHistory && shownHistory.source === source) return;
+  if (shownHistory && shownHistory.source === source) {
+    redrawHistory();
+    return;
+  }
   const status = page.querySelector('#ExactHistoryStatus');
   const parts = ['#ExactHistoryPlot', '#ExactHistoryCaption', '.history-rows'].map((s) => page.querySelector(s));
   const copy = page.querySelector('#ExactHistoryCopy');
@@ -163,9 +190,8 @@ async function showHistory(source) {
   status.hidden = false;
   status.textContent = 'Počítá se průběh chyby…';
   page.setAttribute('aria-busy', 'true');
-  const ratio = window.devicePixelRatio || 1;
-  source.pending ??= source.client.history(source.field, source.input, ratio, HISTORY_WIDTH, HISTORY_HEIGHT);
-  const history = await source.pending;
+  const ratio = historyRatio(page);
+  const history = await pictureOf(source, ratio);
   // Another field, or the field's result withdrawn, meanwhile.
   if (panelHistory !== source) return;
   page.removeAttribute('aria-busy');
@@ -173,7 +199,7 @@ async function showHistory(source) {
     status.textContent = 'Pro tento výsledek není průběh chyby k dispozici.';
     return;
   }
-  await drawHistory(page.querySelector('#ExactHistoryPlot'), history);
+  await drawHistory(page.querySelector('#ExactHistoryPlot'), history, ratio);
   if (panelHistory !== source) return;
   fillRows(page.querySelector('#ExactHistoryRows'), history);
   page.querySelector('#ExactHistoryDescription').textContent = history.description;
@@ -185,21 +211,38 @@ async function showHistory(source) {
   status.textContent = '';
   status.hidden = true;
   copy.disabled = false;
-  shownHistory = { source, tsv: history.tsv };
+  shownHistory = { source, tsv: history.tsv, ratio };
   page.dataset.shown = `${source.field} ${source.input}`;
 }
 
-/** Draws the core's picture into `canvas`: its pixels as they are, then
- *  each text cell in the site's sans-serif face, as the desktop's panel
- *  sets them. The canvas has the picture's device pixels; its CSS size is
- *  the logical one. */
-async function drawHistory(canvas, history) {
+/** Draws the shown history anew where the tab's width or the screen's
+ *  pixel ratio (the browser's zoom) has changed its size. */
+async function redrawHistory() {
+  if (!panel || !shownHistory || panel.querySelector('#ExactHistoryPage').hidden) return;
+  const page = panel.querySelector('#ExactHistoryPage');
+  const shown = shownHistory;
+  const ratio = historyRatio(page);
+  if (ratio === shown.ratio) return;
+  shown.ratio = ratio;
+  const history = await pictureOf(shown.source, ratio);
+  if (shownHistory !== shown || shown.ratio !== ratio || !history) return;
+  await drawHistory(page.querySelector('#ExactHistoryPlot'), history, ratio);
+}
+window.addEventListener('resize', () => { redrawHistory(); });
+
+/** Draws the core's picture, drawn at `ratio`, into `canvas`: its pixels
+ *  as they are, then each text cell in the site's sans-serif face, as the
+ *  desktop's panel sets them. The canvas has the picture's device pixels,
+ *  and its CSS size is as many screen pixels. */
+async function drawHistory(canvas, history, ratio) {
   const sizes = [...new Set(history.cells.map((c) => c.pixelSize))];
   await Promise.all(sizes.map((size) => document.fonts.load(`${size}px "NL Sans"`)));
   canvas.width = history.width;
   canvas.height = history.height;
-  canvas.style.width = `${HISTORY_WIDTH}px`;
+  const screen = window.devicePixelRatio || 1;
+  canvas.style.width = `${history.width / screen}px`;
   canvas.style.aspectRatio = `${history.width} / ${history.height}`;
+  canvas.dataset.ratio = String(ratio);
   const context = canvas.getContext('2d');
   const rgba = new Uint8ClampedArray(history.rgba.buffer, history.rgba.byteOffset, history.rgba.length);
   context.putImageData(new ImageData(rgba, history.width, history.height), 0, 0);
@@ -384,7 +427,7 @@ export function showRecords(records, command = null) {
     const state = fields.get(field);
     const inputOf = command && command.client ? HISTORY_COMMANDS[command.method] : undefined;
     const input = state && state.texts && inputOf ? inputOf(record.field, command.args) : null;
-    if (input !== null) state.history = { client: command.client, field: record.field, input, pending: null };
+    if (input !== null) state.history = { client: command.client, field: record.field, input, pictures: null };
   }
 }
 
@@ -490,7 +533,7 @@ export function attachGrid(table, name, request, history = () => null) {
     const key = `${row} ${col}`;
     if (!histories.has(key)) {
       const named = history(row + 1, col);
-      histories.set(key, named ? { ...named, pending: null } : null);
+      histories.set(key, named ? { ...named, pictures: null } : null);
     }
     openPanel(cell, what, t, histories.get(key));
   }

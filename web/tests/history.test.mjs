@@ -35,7 +35,9 @@ const historyState = (page) => page.evaluate(() => {
     role: canvas.getAttribute('role'),
     label: canvas.getAttribute('aria-label'),
     description: description ? description.textContent : null,
-    size: [canvas.width, canvas.height, canvas.getBoundingClientRect().width, window.devicePixelRatio],
+    // The bitmap's width and height, its width on the screen in CSS pixels
+    // (border aside), and the screen's pixel ratio.
+    size: [canvas.width, canvas.height, canvas.getBoundingClientRect().width - 2, window.devicePixelRatio],
   };
 });
 
@@ -50,9 +52,9 @@ const waitForHistory = (page, shown) => page.waitForFunction(
 const picturePixels = (page, field, input) => page.evaluate(async (f, k) => {
   const { createCoreClient } = await import('./core-client.mjs');
   const client = createCoreClient({ errorBox: null, busy: null, ready: null });
-  const picture = await client.history(f, k, window.devicePixelRatio || 1, 560, 320);
-  client.close();
   const canvas = document.getElementById('ExactHistoryPlot');
+  const picture = await client.history(f, k, Number(canvas.dataset.ratio), 560, 320);
+  client.close();
   const context = canvas.getContext('2d');
   const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
   const inText = new Uint8Array(picture.width * picture.height);
@@ -180,6 +182,38 @@ describe('the history of a result', () => {
     assert.equal(state.tablist, false);
     assert.equal(state.valueHidden, false);
     assert.equal(await page.$eval('#EditS2Exact', (b) => b.disabled), true);
+    assert.deepEqual(await page.errors(), []);
+    await page.close();
+  });
+
+  test('at the width of a phone, and wider again: the picture drawn to fit, a pixel of it to a pixel of the screen', async () => {
+    const page = await openPage(site.browser, site.server.url, 'quadsum.html', { width: 390, height: 900 });
+    await typeInto(page, 'EditK', '1000');
+    await page.click('#Button3');
+    await idle(page);
+    await page.click('#Edit1Exact');
+    await page.waitForSelector('#ExactValuePanel[open]');
+    await page.click('#ExactHistoryTab');
+    await waitForHistory(page, 'Edit1 1000');
+    // The bitmap has as many pixels as the screen shows of it; the core drew
+    // it at that size, so that it equals the core's own picture.
+    const sharp = async () => {
+      const [width, height, shown, screen] = (await historyState(page)).size;
+      assert.ok(Math.abs(width - shown * screen) < 1e-6, JSON.stringify({ width, shown, screen }));
+      const pixels = await picturePixels(page, 'Edit1', '1000');
+      assert.equal(pixels.differing, 0, JSON.stringify(pixels));
+      assert.deepEqual(pixels.size, [width, height]);
+      return shown;
+    };
+    const narrow = await sharp();
+    const room = await page.evaluate(() => {
+      const tab = document.getElementById('ExactHistoryPage');
+      return { inside: tab.clientWidth - 20, right: document.getElementById('ExactHistoryPlot').getBoundingClientRect().right };
+    });
+    assert.ok(narrow < 560 && narrow + 2 <= room.inside && room.right <= 390, JSON.stringify({ narrow, room }));
+    await page.setViewport({ width: 1100, height: 900 });
+    await page.waitForFunction(() => document.getElementById('ExactHistoryPlot').width === Math.round(560 * (window.devicePixelRatio || 1)));
+    assert.equal(await sharp(), 560);
     assert.deepEqual(await page.errors(), []);
     await page.close();
   });
