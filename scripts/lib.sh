@@ -74,6 +74,20 @@ nl_run_exit_commands() {
     done
 }
 
+# nl_background LOG COMMAND...: starts COMMAND in the background, its output
+# into LOG and its input from /dev/null, in a process group of its own that
+# is ended as a whole when the calling script exits; its process id is then
+# in nl_background_pid, for the caller to wait for.
+nl_background() {
+    local log=$1
+    shift
+    set -m
+    "$@" >"$log" 2>&1 </dev/null &
+    nl_background_pid=$!
+    set +m
+    nl_on_exit "kill -- -$nl_background_pid 2>/dev/null || true"
+}
+
 # --- a virtual X display -----------------------------------------------------
 
 # Xvfb picks the first free display number itself (-displayfd) and writes it

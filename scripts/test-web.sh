@@ -31,13 +31,9 @@ rm -f build-web/webkit.log
 declare -A engine_pids=()
 engines=(${NL_ENGINES:-chromium firefox webkit})
 for engine in "${engines[@]}"; do
-  # (A process group of its own, ended as a whole if this script is.)
-  set -m
-  NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}" \
-    >"build-web/tests-$engine.log" 2>&1 </dev/null &
-  engine_pids[$engine]=$!
-  set +m
-  nl_on_exit "kill -- -${engine_pids[$engine]} 2>/dev/null || true"
+  nl_background "build-web/tests-$engine.log" \
+    env NL_ENGINE="$engine" node --test --test-concurrency=1 "${browser_tests[@]}"
+  engine_pids[$engine]=$nl_background_pid
 done
 failed=()
 for engine in "${engines[@]}"; do

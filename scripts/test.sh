@@ -62,11 +62,8 @@ if [ "${QUICK:-0}" != 1 ]; then
   # step waits for them. (A process group of its own, to be ended as a
   # whole.)
   mkdir -p build-web
-  set -m
-  scripts/web.sh --deps-only >build-web/deps.log 2>&1 </dev/null &
-  web_deps_pid=$!
-  set +m
-  nl_on_exit 'kill -- "-$web_deps_pid" 2>/dev/null || true'
+  nl_background build-web/deps.log scripts/web.sh --deps-only
+  web_deps_pid=$nl_background_pid
 fi
 
 nl_step "build (x87 arithmetic on x86)"
@@ -92,12 +89,9 @@ if [ "${QUICK:-0}" != 1 ]; then
     nl_step "build (software extended arithmetic)"
     PRESET=build-soft scripts/build.sh
     test_order_from_build build-soft
-    set -m
-    "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)" \
-      >build-soft/tests.log 2>&1 </dev/null &
-    soft_tests_pid=$!
-    set +m
-    nl_on_exit 'kill -- "-$soft_tests_pid" 2>/dev/null || true'
+    nl_background build-soft/tests.log \
+      "${bundled_fonts[@]}" ctest --test-dir build-soft --output-on-failure -j "$(nproc)"
+    soft_tests_pid=$nl_background_pid
   fi
 
   nl_step "web site: GMP and MPFR (started in the background)"
