@@ -4,7 +4,7 @@
 // in the engine of NL_ENGINE (its name in the file's, but for chromium);
 // in chromium, quadsum with the panel of a result's exact value open; and
 // the history tab of eulerlim's value cell and of divergo's stagnation sum
-// (at 2x too in chromium).
+// (at 2x too in chromium, and at 390 pixels).
 import { join } from 'node:path';
 import { engine, idle, launchBrowser, openPage, repoRoot, startServer } from './support.mjs';
 
@@ -64,14 +64,15 @@ try {
     }
   }
   // The tab "Průběh chyby" of eulerlim's value cell and of the stagnation
-  // run's sum, at 1x and (in chromium) at 2x.
-  for (const scale of engine === 'chromium' ? [1, 2] : [1]) {
+  // run's sum, at 1x, (in chromium) at 2x, and at the width of a phone.
+  const historySizes = [[1100, 900, 1, ''], ...(engine === 'chromium' ? [[1100, 900, 2, '-2x']] : []), [390, 844, 2, '-390']];
+  for (const [width, height, scale, label] of historySizes) {
     for (const [name, shot, open, shown] of [
       ['eulerlim', 'eulerlim-history', openCell, 'StringGrid1 3 1'],
       ['divergo', 'divergo-stagnation-history', openStagnationSum, 'EditSoucet '],
     ]) {
-      const page = await openPage(browser, server.url, `${name}.html`, { width: 1100, height: 900 });
-      await page.setViewport({ width: 1100, height: 900, deviceScaleFactor: scale });
+      const page = await openPage(browser, server.url, `${name}.html`, { width, height });
+      await page.setViewport({ width, height, deviceScaleFactor: scale });
       await open(page);
       await page.waitForSelector('#ExactValuePanel[open]');
       await page.click('#ExactHistoryTab');
@@ -79,7 +80,7 @@ try {
         (what) => document.getElementById('ExactHistoryPage').dataset.shown === what &&
           document.getElementById('ExactHistoryPlot').dataset.drawn === 'true', { timeout: 120000 }, shown);
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
-      const file = join(out, `web-${shot}${engine === 'chromium' ? '' : `-${engine}`}${scale === 1 ? '' : `-${scale}x`}.png`);
+      const file = join(out, `web-${shot}${engine === 'chromium' ? '' : `-${engine}`}${label}.png`);
       await page.screenshot({ path: file });
       console.log(file);
       await page.close();
