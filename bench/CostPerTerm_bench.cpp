@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/fastsum/FastSum.h"
+#include "common/fastsum/Recurrences.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -8,6 +8,7 @@
 
 #include "common/Contract.h"
 #include "common/Extended.h"
+#include "common/fastsum/Recurrences.h"
 #include "common/fastsum/Replay.h"
 
 namespace divergo {

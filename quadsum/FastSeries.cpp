@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Contract.h"
+#include "common/fastsum/Recurrences.h"
 #include "common/fastsum/Replay.h"
 
 namespace quadsum {

@@ -26,6 +26,7 @@
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/fastsum/FastSum.h"
+#include "common/fastsum/Recurrences.h"
 #include "common/fastsum/Kernels.h"
 #include "divergo/FastHarmonic.h"
 #include "divergo/HarmonicSums.h"

@@ -42,10 +42,10 @@
 // multiply-adds. Everything here has internal linkage: each kernel's copy is
 // compiled for that kernel's target alone.
 //
-// A new recurrence is one more branch of termOf and one more entry of
-// AllRecurrences here (with its enum value and chains in FastSum.h, the
-// callers' interface); a new instruction set is one more kernel file
-// (declared in Kernels.h, chosen in Dispatch.cpp).
+// The recurrences themselves, and the terms each forms, are in
+// Recurrences.h, which this header reads for the kernel's target; a new
+// instruction set is one more kernel file (declared in Kernels.h, chosen in
+// Dispatch.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +54,7 @@
 #include "common/BitCast.h"
 #include "common/Contract.h"
 #include "common/fastsum/Kernels.h"
+#include "common/fastsum/Recurrences.h"
 
 // The target of the including kernel file, on every function here.
 #ifndef FASTSUM_TARGET
@@ -62,23 +63,6 @@
 
 namespace fastsum::kernels {
 namespace {
-
-// Whether a recurrence refines Y by its residual (w = Y + Y*e rounded,
-// g = Y*e + (Y - w)); the others round Y itself, and g = Y - w is exact.
-constexpr bool refines(Recurrence recurrence) {
-    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::Divided ||
-           recurrence == Recurrence::SquaredDivided;
-}
-
-// Whether a recurrence carries a Newton chain from round to round.
-constexpr bool chained(Recurrence recurrence) {
-    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::SquaredReciprocal;
-}
-
-// Whether a recurrence has a residual at all (e = 0 for the quotients).
-constexpr bool hasResidual(Recurrence recurrence) {
-    return recurrence != Recurrence::Quotient && recurrence != Recurrence::SquaredQuotient;
-}
 
 // The values every register of a block uses.
 template <class Ops>
@@ -94,44 +78,16 @@ struct Term {
     typename Ops::V Y, e, c, refined;
 };
 
-// The term of one register of slots from its chain (recurrences in
-// FastSum.h; each kernel's residual and refinement in PROOFS.md), then the
-// chain one round on.
-template <class Ops, Recurrence kRecurrence>
-[[gnu::always_inline]] FASTSUM_TARGET inline Term<Ops> termOf(const Constants<Ops>& k, typename Ops::V& x,
-                                                              typename Ops::V& y) {
-    using O = Ops;
-    Term<Ops> t;
-    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::Divided) {
-        t.Y = kRecurrence == Recurrence::Divided ? O::div(k.one, x) : y;
-        t.e = O::residual(k.own, k.one, x, t.Y);
-    } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
-        const auto d = O::mul(x, x);  // exact: n < 2^26
-        t.Y = O::div(k.one, d);
-        t.e = O::residualOfSquare(k.own, k.one, d, t.Y);
-    } else if constexpr (kRecurrence == Recurrence::SquaredReciprocal) {
-        t.e = O::residual(k.own, k.one, x, y);
-        const auto v = O::refine(y, t.e, O::correction(y, t.e));
-        t.Y = O::mul(v, v);
-    } else if constexpr (kRecurrence == Recurrence::Quotient) {
-        t.Y = O::div(k.one, x);
-    } else {
-        static_assert(kRecurrence == Recurrence::SquaredQuotient);
-        const auto v = O::div(k.one, x);
-        t.Y = O::mul(v, v);
-    }
-    if constexpr (refines(kRecurrence)) {
-        t.c = O::correction(t.Y, t.e);
-        t.refined = O::refine(t.Y, t.e, t.c);
-    } else {
-        if constexpr (!hasResidual(kRecurrence)) t.e = O::zero();
-        t.c = t.e;  // not used: g = Y - w
-        t.refined = t.Y;
-    }
-    x = O::add(x, k.advance);
-    if constexpr (chained(kRecurrence)) y = O::newton(y, t.e, x, k.advance, k.one);
-    return t;
-}
+}  // namespace
+}  // namespace fastsum::kernels
+
+// The terms of every recurrence, compiled here for this kernel's target.
+#define FASTSUM_RECURRENCE_TERMS
+#include "common/fastsum/Recurrences.h"
+#undef FASTSUM_RECURRENCE_TERMS
+
+namespace fastsum::kernels {
+namespace {
 
 // The running sums of one scale of a block.
 template <class Ops>
@@ -386,13 +342,6 @@ struct RunOver {
 // The body of every kernel's entry points: the block steps of the chains'
 // recurrence (see BlockFunction and PairedBlockFunction), inlined into the
 // entry points, which carry the kernel's target.
-template <Recurrence... kAll>
-struct RecurrenceList {};
-
-// Every recurrence of FastSum.h.
-using AllRecurrences = RecurrenceList<Recurrence::Reciprocal, Recurrence::Divided, Recurrence::SquaredReciprocal,
-                                      Recurrence::SquaredDivided, Recurrence::Quotient, Recurrence::SquaredQuotient>;
-
 template <class Ops, bool kPaired, Recurrence... kAll>
 [[gnu::always_inline]] FASTSUM_TARGET inline void forRecurrence(RecurrenceList<kAll...>, Chains& chains, int count,
                                                                 BlockSteps* steps, BlockSummary* summaries,

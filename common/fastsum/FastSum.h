@@ -18,9 +18,10 @@
 //                       operands, in standard C++ (every processor) and with
 //                       WebAssembly SIMD128 (wasm builds).
 // A kernel for another instruction set is one more file, declared in
-// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt. A new
-// recurrence is its enum value and chains here and its computation in
-// Blocks.h. The proofs: PROOFS.md beside this file.
+// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt. Each
+// recurrence (how the chains below move, and the terms they give) is
+// written whole in Recurrences.h, and a new one touches that file alone.
+// The proofs: PROOFS.md beside this file.
 //
 // A block, for the denominators d_k (k = 0 .. 63) at a scale C, so that
 // W_k = C/d_k is the step of term k in units of the sum's last place:
@@ -105,109 +106,6 @@ inline constexpr int kBlockTerms = kSlots * kRounds;
 inline constexpr double kRound = 0x1.8p52;
 inline constexpr uint64_t kRoundBits = std::bit_cast<uint64_t>(kRound);
 
-// How a chain moves from one round to the next.
-enum class Recurrence {
-    // x = d/C and y close to C/d; every round x grows by `advance` (the
-    // denominators of a slot grow by 16 steps) and y takes one Newton step
-    // y' = y + y*(1 - x'*y). Y = y.
-    Reciprocal,
-    // x = d/C as for Reciprocal, but Y = RN(1/x) = RN(C/d), one division per
-    // term: |e| is at most about 2^-53 for any d, where a Newton chain needs
-    // denominators that grow slowly against their size. For the first, small
-    // denominators.
-    Divided,
-    // x = n/c and y close to c/n (c = sqrt C), for d = n^2: the same Newton
-    // chain on n; e = RN(1 - x*y) is the residual of y, and Y = RN(v*v) with
-    // v = y + y*e, within about 3 units of 2^-53 of C/d. Y is the value to
-    // round, and g = Y - w (exact): the step is as accurate as Y.
-    SquaredReciprocal,
-    // x = n/c as for SquaredReciprocal, and d/C = x*x exact (n < 2^26); then
-    // as Divided: Y = RN(1/(x*x)), one division per term.
-    SquaredDivided,
-    // x = d/C as for Reciprocal, and Y = RN(1/x) = RN(C/d) alone: no
-    // residual (e = 0), w = Y rounded, g = Y - w (exact). Y is within half an
-    // ulp of W, which the caller's fraction limit has to cover: for the
-    // kernels without a fused multiply-add, where one division costs far
-    // less than an exact residual.
-    Quotient,
-    // x = n/c as for SquaredReciprocal, v = RN(1/x) and Y = RN(v*v), within
-    // a relative 3.0001 * 2^-53 of C/d = (c/n)^2; e = 0 and g = Y - w as for
-    // Quotient.
-    SquaredQuotient,
-};
-
-// The state of the chains between blocks, slot by slot.
-// (The arrays are aligned for the vector kernels' loads.)
-struct Chains {
-    alignas(64) double x[kSlots] = {};
-    alignas(64) double y[kSlots] = {};
-    double advance = 0;
-    Recurrence recurrence = Recurrence::Reciprocal;
-};
-
-// Reciprocal chains for the denominators first + step*k (k = 0, 1, ...) at
-// the scale C, a power of two: x = d * (1/C) and advance = 8*step/C exactly,
-// y = C/d correctly rounded. Denominators below 2^53.
-inline Chains ReciprocalChains(int64_t first, int64_t step, double scale) {
-    // Contract: positive denominators below 2^32 (x of at most 32
-    // significant bits, as the Dekker residual needs; PROOFS.md).
-    NL_ASSERT(first > 0 && first + step * (kSlots - 1) > 0 && first + step * (kSlots - 1) < (int64_t{1} << 32) &&
-              first < (int64_t{1} << 32));
-    Chains chains;
-    chains.recurrence = Recurrence::Reciprocal;
-    for (int s = 0; s < kSlots; ++s) {
-        const double d = static_cast<double>(first + step * s);
-        chains.x[s] = d * (1.0 / scale);
-        chains.y[s] = scale / d;
-    }
-    chains.advance = static_cast<double>(kSlots * step) / scale;
-    return chains;
-}
-
-// The same row of denominators with one division per term.
-inline Chains DividedChains(int64_t first, int64_t step, double scale) {
-    Chains chains = ReciprocalChains(first, step, scale);
-    chains.recurrence = Recurrence::Divided;
-    return chains;
-}
-
-// The same row of denominators with Y = RN(C/d) alone.
-inline Chains QuotientChains(int64_t first, int64_t step, double scale) {
-    Chains chains = ReciprocalChains(first, step, scale);
-    chains.recurrence = Recurrence::Quotient;
-    return chains;
-}
-
-// Squared-reciprocal chains for d = n^2 with n = first, first + 1, ... at the
-// scale C = 2^64: x = n * 2^-32, y = 2^32/n.
-inline Chains SquaredReciprocalChains(int64_t first) {
-    // Contract: 0 < n < 2^31.
-    NL_ASSERT(first > 0 && first + kSlots <= (int64_t{1} << 31));
-    Chains chains;
-    chains.recurrence = Recurrence::SquaredReciprocal;
-    for (int s = 0; s < kSlots; ++s) {
-        const double n = static_cast<double>(first + s);
-        chains.x[s] = n * 0x1p-32;
-        chains.y[s] = 0x1p32 / n;
-    }
-    chains.advance = kSlots * 0x1p-32;
-    return chains;
-}
-
-// The same squares with one division per term (n < 2^26).
-inline Chains SquaredDividedChains(int64_t first) {
-    Chains chains = SquaredReciprocalChains(first);
-    chains.recurrence = Recurrence::SquaredDivided;
-    return chains;
-}
-
-// The same squares with v = RN(c/n) and Y = RN(v*v) alone.
-inline Chains SquaredQuotientChains(int64_t first) {
-    Chains chains = SquaredReciprocalChains(first);
-    chains.recurrence = Recurrence::SquaredQuotient;
-    return chains;
-}
-
 // The limits a block checks. Each is a positive double whose low 32 bits are
 // zero, so that the kernels may compare the top halves of the bits alone
 // (see IsBlockLimit).
@@ -245,6 +143,10 @@ struct BlockSummary {
 // The blocks of a batch are computed in one call, the chains staying in the
 // processor's registers from block to block.
 inline constexpr int kBatchBlocks = 8;
+
+// The chains of a row of terms, and the recurrence that moves them
+// (Recurrences.h).
+struct Chains;
 
 // `blocks` consecutive blocks of the chains' terms (1 .. kBatchBlocks): fills
 // steps[b] and summaries[b] for each, and moves the chains on past them.

@@ -11,6 +11,7 @@
 #include "common/Contract.h"
 #include "common/Extended.h"
 #include "common/fastsum/FastSum.h"
+#include "common/fastsum/Recurrences.h"
 #include "divergo/FastHarmonic.h"
 #include "quadsum/FastSeries.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/fastsum/FastSum.h"
+#include "common/fastsum/Recurrences.h"
 #include "tests/perf/EqualityHelpers.h"
 
 namespace {
