@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The block steps of FastSum.h, written once: every recurrence (Newton
-// chains, divisions, quotients, their squared forms) and the block around
-// it, as templates over the operations of one instruction set. Each kernel
-// file supplies only an `Ops` class and includes this header once:
+// The block steps of FastSum.h, written once: the block around the terms of
+// every recurrence (Newton chains, divisions, quotients, their squared
+// forms; Recurrences.h), as templates over the operations of one
+// instruction set. Each kernel file supplies only an `Ops` class and
+// includes this header once:
 //
 //   kWidth                  lanes of a register V (a divisor of kSlots)
 //   V, Bits, Max            a register of doubles, of running 64-bit sums,
