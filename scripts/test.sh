@@ -126,9 +126,20 @@ if [ "${QUICK:-0}" != 1 ]; then
     "${bundled_fonts[@]}" scripts/test-aarch64.sh
   fi
 
-  nl_step "installation and package (from build/)"
+  # The fuzz targets run for a fixed time each, beside the package check,
+  # which waits for apt-get and for its windows much of its time. Their
+  # packages are installed first, so that apt-get never runs twice at once.
+  nl_step "fuzzing: its packages"
+  scripts/fuzz.sh --install-only
+  nl_step "installation and package (from build/), the fuzz targets beside it"
+  mkdir -p build-fuzz
+  nl_background build-fuzz/fuzz.log scripts/fuzz.sh
+  fuzz_pid=$nl_background_pid
   scripts/test-package.sh build
 
-  nl_step "fuzzing"
-  scripts/fuzz.sh
+  nl_step "fuzzing: the rest of its time"
+  fuzz_status=0
+  wait "$fuzz_pid" || fuzz_status=$?
+  cat build-fuzz/fuzz.log
+  [ "$fuzz_status" = 0 ] || { echo "test: fuzzing failed (its output above)" >&2; exit 1; }
 fi
