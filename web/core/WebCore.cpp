@@ -66,6 +66,11 @@ const eulerlim::LimitRows* TableRows(const std::string& grid) {
     return grid == eulerlim::kGrid1 ? &Rows1() : grid == eulerlim::kGrid2 ? &Rows2() : nullptr;
 }
 
+// Whether `row` is one of the grid's value rows (row 0 is its header).
+bool IsValueRow(const eulerlim::LimitRows& rows, int row) {
+    return row >= 1 && row <= static_cast<int>(rows.size());
+}
+
 }  // namespace
 
 LimitTablesTexts LimitTables(char separator) {
@@ -74,7 +79,7 @@ LimitTablesTexts LimitTables(char separator) {
 
 std::optional<exact::ExplanationTexts> ExplainCell(const std::string& grid, int row, int col, char separator) {
     const eulerlim::LimitRows* rows = TableRows(grid);
-    if (!rows || row < 1 || row > static_cast<int>(rows->size()) || col < 0 || col > 1) return std::nullopt;
+    if (!rows || !IsValueRow(*rows, row) || col < 0 || col > 1) return std::nullopt;
     return exact::ExplainRecord(eulerlim::CellRecord(grid.c_str(), *rows, row, col, separator));
 }
 
@@ -143,7 +148,7 @@ std::optional<history::HistoryTable> FieldTable(const std::string& field, const 
         const std::vector<std::string> cell = SplitOn(input, ' ');
         const std::optional<int> row = cell.size() == 2 ? DecimalIndex(cell[0]) : std::nullopt;
         const std::optional<int> col = cell.size() == 2 ? DecimalIndex(cell[1]) : std::nullopt;
-        if (!row || !col || *row < 1 || *row > static_cast<int>(rows->size()) || !eulerlim::CellHasHistory(*col))
+        if (!row || !col || !IsValueRow(*rows, *row) || !eulerlim::CellHasHistory(*col))
             return std::nullopt;
         return eulerlim::LimitFieldHistory(*rows, separator);
     }
