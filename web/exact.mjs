@@ -228,7 +228,13 @@ async function redrawHistory() {
   if (shownHistory !== shown || shown.ratio !== ratio || !history) return;
   await drawHistory(page.querySelector('#ExactHistoryPlot'), history, ratio);
 }
-window.addEventListener('resize', () => { redrawHistory(); });
+// Once the window has stopped changing: each new size costs the core a
+// picture.
+let resizeTimer = 0;
+window.addEventListener('resize', () => {
+  clearTimeout(resizeTimer);
+  resizeTimer = setTimeout(redrawHistory, 150);
+});
 
 /** Draws the core's picture, drawn at `ratio`, into `canvas`: its pixels
  *  as they are, then each text cell in the site's sans-serif face, as the
