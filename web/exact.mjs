@@ -139,8 +139,10 @@ const HISTORY_HEIGHT = 320;
 function historyRatio(page) {
   // The tab's width does not follow its content (style.css): what is left
   // of it inside its padding and the picture's border.
-  const style = getComputedStyle(page);
-  const room = page.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2;
+  const tab = getComputedStyle(page);
+  const frame = getComputedStyle(page.querySelector('#ExactHistoryPlot'));
+  const room = page.clientWidth - parseFloat(tab.paddingLeft) - parseFloat(tab.paddingRight) -
+    parseFloat(frame.borderLeftWidth) - parseFloat(frame.borderRightWidth);
   const screen = window.devicePixelRatio || 1;
   if (!(room > 0) || room >= HISTORY_WIDTH) return screen;
   // Whole device pixels across, no more than there are.
