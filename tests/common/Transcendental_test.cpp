@@ -152,19 +152,21 @@ struct Checker {
     void mulLog2(Extended y, Extended x) {
         bool decided = false;
         const Extended expected = ReferenceMulLog2(y, x, decided);
-        record(ext::mulLog2(y, x), expected, decided, "mulLog2(" + Hex(y) + ", " + Hex(x) + ")");
+        record(ext::mulLog2(y, x), expected, decided, [&] { return "mulLog2(" + Hex(y) + ", " + Hex(x) + ")"; });
     }
     void exp2m1(Extended f) {
         bool decided = false;
         const Extended expected = ReferenceExp2m1(f, decided);
-        record(ext::exp2m1(f), expected, decided, "exp2m1(" + Hex(f) + ")");
+        record(ext::exp2m1(f), expected, decided, [&] { return "exp2m1(" + Hex(f) + ")"; });
     }
-    void record(Extended got, Extended expected, bool decided, const std::string& what) {
+    // `what` names the argument; it is formed only for a failure.
+    template <typename Description>
+    void record(Extended got, Extended expected, bool decided, const Description& what) {
         ++checked;
         if (!decided) {
-            if (++undecided <= 5) ADD_FAILURE() << what << ": reference too close to a midpoint";
+            if (++undecided <= 5) ADD_FAILURE() << what() << ": reference too close to a midpoint";
         } else if (!SameBits(got, expected)) {
-            if (++wrong <= 10) ADD_FAILURE() << what << " = " << Hex(got) << ", correctly rounded " << Hex(expected);
+            if (++wrong <= 10) ADD_FAILURE() << what() << " = " << Hex(got) << ", correctly rounded " << Hex(expected);
         }
     }
 };

@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

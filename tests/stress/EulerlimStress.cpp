@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <cfenv>
 
