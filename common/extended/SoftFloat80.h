@@ -250,6 +250,35 @@ inline Float80 addFinite(uint16_t seA, uint64_t sigA, uint16_t seB, uint64_t sig
         std::swap(seA, seB);
     }
     const bool sameSign = signOf(seA) == signOf(seB);
+    const int32_t distance = expA - expB;
+    if (distance < 64 && (sigA & kLeadingBit)) [[likely]] {
+        // The common case, in two words: A normal, and B shifted right by
+        // fewer than 64 places, so that (sigB : 0) >> distance keeps every
+        // bit of B in (high : low). The sums and differences are exact; the
+        // rounding sees them as the code below would.
+        const uint64_t high = sigB >> distance;
+        const uint64_t low = distance == 0 ? 0 : sigB << (64 - distance);
+        if (sameSign) {
+            uint64_t sig;
+            const bool carry = __builtin_add_overflow(sigA, high, &sig);
+            if (!carry) return roundPack(signOf(seA), expA, sig, low);
+            // The sum has 65 bits: one place right, the bit shifted out
+            // kept as sticky.
+            return roundPack(signOf(seA), expA + 1, kLeadingBit | (sig >> 1), (sig << 63) | (low >> 1) | (low & 1));
+        }
+        // A - B >= 0: the low word borrows from the high one unless B's
+        // shifted-out part is zero.
+        const uint64_t restLow = -low;
+        const uint64_t restHigh = sigA - high - (low != 0);
+        if ((restHigh | restLow) == 0) return Float80::fromBits(0, 0);  // exact cancellation: +0
+        if (restHigh & kLeadingBit) return roundPack(signOf(seA), expA, restHigh, restLow);
+        // Cancellation of leading bits: exact, and only when the exponents
+        // differ by at most one can more than one go.
+        const u128 rest = (static_cast<u128>(restHigh) << 64) | restLow;
+        const int shift = countLeadingZeros128(rest);
+        const u128 normal = rest << shift;
+        return roundPack(signOf(seA), expA - shift, static_cast<uint64_t>(normal >> 64), static_cast<uint64_t>(normal));
+    }
     // 63 bits below each significand and one bit of headroom for the carry;
     // the integers weigh 2^(expA - bias - 126).
     const u128 wideA = static_cast<u128>(sigA) << 63;
