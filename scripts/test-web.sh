@@ -15,11 +15,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/web.sh
+echo "test-web: the site built after ${SECONDS} s"
 cmake --build "${BUILD_DIR:-build}" --target exactness_dump >/dev/null
 export NL_EXACTNESS_DUMP="$PWD/${BUILD_DIR:-build}/tests/web/exactness_dump"
 source scripts/lib.sh
 nl_npm_ci
 node --test web/tests/exactness.test.mjs
+echo "test-web: the core against the native build done after ${SECONDS} s; the engines' own times end their logs (duration_ms)"
 browser_tests=()
 for file in web/tests/*.test.mjs; do
   [ "$file" = web/tests/exactness.test.mjs ] || browser_tests+=("$file")
