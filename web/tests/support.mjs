@@ -246,7 +246,11 @@ class PuppeteerBrowser {
         executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
         headless: true,
         // Firefox's navigator.language is the first of its accepted languages.
-        extraPrefsFirefox: { 'intl.accept_languages': lang, 'intl.locale.requested': lang },
+        // The pages share one content process: the tests open one site at a
+        // time, and a process per site and per tab cost processor time only.
+        extraPrefsFirefox: {
+          'intl.accept_languages': lang, 'intl.locale.requested': lang, 'fission.autostart': false, 'dom.ipc.processCount': 1,
+        },
         env,
       })
       : await puppeteer.launch({
@@ -396,6 +400,9 @@ class WebDriverBrowser {
     // painting threads on Mesa's software rasterizer crash the page process
     // now and then (a segmentation fault in swrast_dri.so on the
     // SkiaGPUWorker thread while a page redraws fast, as in a stagnation run).
+    // Nor does the page compose its layers through OpenGL: on Mesa's software
+    // rasterizer that took a third of the engine's processor time in these
+    // tests, and the pages are painted the same either way.
     const env = {
       ...process.env,
       DISPLAY: await display(),
@@ -403,6 +410,7 @@ class WebDriverBrowser {
       LANG: `${locale}.UTF-8`,
       LANGUAGE: locale,
       WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
+      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
     };
     delete env.LC_ALL;
     webkitBrowsers += 1;
