@@ -267,17 +267,11 @@ inline Float80 addFinite(uint16_t seA, uint64_t sigA, uint16_t seB, uint64_t sig
             return roundPack(signOf(seA), expA + 1, kLeadingBit | (sig >> 1), (sig << 63) | (low >> 1) | (low & 1));
         }
         // A - B >= 0: the low word borrows from the high one unless B's
-        // shifted-out part is zero.
+        // shifted-out part is zero. A difference that lost its leading bit
+        // (cancellation, a zero among them) goes the general way below.
         const uint64_t restLow = -low;
         const uint64_t restHigh = sigA - high - (low != 0);
-        if ((restHigh | restLow) == 0) return Float80::fromBits(0, 0);  // exact cancellation: +0
         if (restHigh & kLeadingBit) return roundPack(signOf(seA), expA, restHigh, restLow);
-        // Cancellation of leading bits: exact, and only when the exponents
-        // differ by at most one can more than one go.
-        const u128 rest = (static_cast<u128>(restHigh) << 64) | restLow;
-        const int shift = countLeadingZeros128(rest);
-        const u128 normal = rest << shift;
-        return roundPack(signOf(seA), expA - shift, static_cast<uint64_t>(normal >> 64), static_cast<uint64_t>(normal));
     }
     // 63 bits below each significand and one bit of headroom for the carry;
     // the integers weigh 2^(expA - bias - 126).
