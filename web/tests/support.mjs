@@ -400,9 +400,6 @@ class WebDriverBrowser {
     // painting threads on Mesa's software rasterizer crash the page process
     // now and then (a segmentation fault in swrast_dri.so on the
     // SkiaGPUWorker thread while a page redraws fast, as in a stagnation run).
-    // Nor does the page compose its layers through OpenGL: on Mesa's software
-    // rasterizer that took a third of the engine's processor time in these
-    // tests, and the pages are painted the same either way.
     const env = {
       ...process.env,
       DISPLAY: await display(),
@@ -410,7 +407,6 @@ class WebDriverBrowser {
       LANG: `${locale}.UTF-8`,
       LANGUAGE: locale,
       WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
-      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
     };
     delete env.LC_ALL;
     webkitBrowsers += 1;
