@@ -9,6 +9,7 @@
 
 #include <cinttypes>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -143,21 +144,42 @@ Extended ReferenceExp2m1(Extended f, bool& decided) {
     return RoundToExtended(h.v);
 }
 
-// Counts and reports the arguments whose result is not the reference.
+// Counts and reports the arguments whose result is not the reference. It
+// also folds every argument and result into a digest, whose value depends on
+// nothing but their bits; with `byDigest` it forms the digest alone.
 struct Checker {
+    explicit Checker(bool byDigest = false) : byDigest(byDigest) {}
+    bool byDigest;
     int checked = 0;
     int undecided = 0;
     int wrong = 0;
+    uint64_t digest = 0;
 
     void mulLog2(Extended y, Extended x) {
+        const Extended got = ext::mulLog2(y, x);
+        fold(y), fold(x), fold(got);
+        if (byDigest) return;
         bool decided = false;
         const Extended expected = ReferenceMulLog2(y, x, decided);
-        record(ext::mulLog2(y, x), expected, decided, [&] { return "mulLog2(" + Hex(y) + ", " + Hex(x) + ")"; });
+        record(got, expected, decided, [&] { return "mulLog2(" + Hex(y) + ", " + Hex(x) + ")"; });
     }
     void exp2m1(Extended f) {
+        const Extended got = ext::exp2m1(f);
+        fold(f), fold(got);
+        if (byDigest) return;
         bool decided = false;
         const Extended expected = ReferenceExp2m1(f, decided);
-        record(ext::exp2m1(f), expected, decided, [&] { return "exp2m1(" + Hex(f) + ")"; });
+        record(got, expected, decided, [&] { return "exp2m1(" + Hex(f) + ")"; });
+    }
+    // The value's two fields, each mixed in by splitmix64's step.
+    void fold(Extended x) {
+        const auto mix = [](uint64_t z) {
+            z += 0x9e3779b97f4a7c15ull;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            return z ^ (z >> 31);
+        };
+        digest = mix(mix(digest ^ x.significand()) ^ x.signAndExponent());
     }
     // `what` names the argument; it is formed only for a failure.
     template <typename Description>
@@ -171,12 +193,18 @@ struct Checker {
     }
 };
 
-// Random operands over the whole domains, with a fixed seed.
+// Random operands over the whole domains, with a fixed seed. Each draw is
+// sequenced (one to an expression): the order in which a call's arguments
+// or an operator's operands are evaluated is unspecified, and the compilers
+// for x86-64 and aarch64 take different ones, which would draw different
+// operands from the same seed.
 class Operands {
 public:
     explicit Operands(int shard = 0) : rng_(20260315 + static_cast<uint64_t>(shard)) {}
     uint64_t bits() { return rng_(); }
     int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+    // A normal value with this exponent field and a random significand.
+    Extended withField(int field) { return ext::fromBits(static_cast<uint16_t>(field), bits() | (1ull << 63)); }
 
     // Any finite positive value: the exponent field uniform over the range,
     // subnormals included (field 0, leading bit clear).
@@ -189,7 +217,8 @@ public:
     }
     // A value near 1, as 1 + 1/n forms it: 1 +- m * 2^-63 with m up to 2^62.
     Extended nearOne() {
-        const uint64_t m = 1 + ((bits() >> 2) >> below(62));
+        const uint64_t high = bits() >> 2;
+        const uint64_t m = 1 + (high >> below(62));
         if (below(2)) return ext::fromBits(0x3FFF, (1ull << 63) | m);
         return ext::fromBits(0x3FFE, (~0ull - m) + 1);  // 1 - m * 2^-64
     }
@@ -205,8 +234,10 @@ public:
     }
     // f as ext::exp forms it: t - round(t) for a product t up to 2^15.
     Extended reducedArgument() {
-        const int e = ext::kExponentBias + below(15) - below(20);
-        const Extended t = ext::fromBits(static_cast<uint16_t>(e | (below(2) ? 0x8000 : 0)), bits() | (1ull << 63));
+        const int up = below(15);
+        const int e = ext::kExponentBias + up - below(20);
+        const int sign = below(2) ? 0x8000 : 0;
+        const Extended t = withField(e | sign);
         return t - ext::roundToIntegral(t);
     }
 
@@ -219,17 +250,32 @@ private:
 constexpr int kRandomShards = 4;
 constexpr int kArgumentsPerShard = 250000;
 
-class RandomShard : public testing::TestWithParam<int> {};
+// The digests of each shard's arguments and results (Checker::fold), for
+// results that are all the references. A test checks its digest against
+// this table on every run, so it stays true; a change of the operands gives
+// new digests, which the failure prints.
+constexpr uint64_t kMulLog2Digests[kRandomShards] = {0x861e5e8bb37576e6, 0x906c5b685791ea8d, 0xe52f033914dc6afa, 0xc6ef6428f73a2b0c};
+constexpr uint64_t kExp2m1Digests[kRandomShards] = {0x3ae310b7d7a6e5b8, 0xb129815839450f73, 0x6ec1df0f71084da0, 0x8a4d8cf42545da5c};
 
-TEST_P(RandomShard, MulLog2IsCorrectlyRounded) {
-    Operands r(GetParam());
-    Checker c;
+// With NL_TRANSCENDENTAL_BY_DIGEST=1 (the tests under emulation, where the
+// 256-bit references take ten times the steps themselves), a shard computes
+// its results and their digest only. The digest equal to the table's says
+// that every result has the bits of the results that the full check found
+// correctly rounded on another build; a different digest runs the full check,
+// which then names the arguments.
+bool ByDigest() {
+    const char* text = std::getenv("NL_TRANSCENDENTAL_BY_DIGEST");
+    return text != nullptr && std::string(text) == "1";
+}
+
+void MulLog2Shard(int shard, Checker& c) {
+    Operands r(shard);
     for (int i = 0; i < kArgumentsPerShard; ++i) {
         Extended x;
         switch (r.below(8)) {
             case 0: case 1: case 2: x = r.anyPositive(); break;
             case 3: case 4: x = r.nearOne(); break;
-            case 5: x = ext::fromBits(0x4000 - r.below(2), r.bits() | (1ull << 63)); break;  // [1, 4)
+            case 5: x = r.withField(0x4000 - r.below(2)); break;  // [1, 4)
             case 6: x = ext::fromBits(static_cast<uint16_t>(r.below(0x7FFF)), 1ull << 63); break;  // 2^k
             default: x = ext::fromBits(0, 1ull << r.below(64)); break;  // subnormal powers of two
         }
@@ -238,21 +284,45 @@ TEST_P(RandomShard, MulLog2IsCorrectlyRounded) {
         switch (r.below(4)) {
             case 0: case 1: y = ext::kLn2; break;  // the programs' multiplier
             case 2: y = r.anyPositive(); break;    // overflowing and subnormal products
-            default: y = ext::fromBits(static_cast<uint16_t>(ext::kExponentBias + r.below(40) - r.below(40)), r.bits() | (1ull << 63));
+            default: {
+                const int up = r.below(40);
+                y = r.withField(ext::kExponentBias + up - r.below(40));
+            }
         }
         if (r.below(2)) y = -y;
         c.mulLog2(y, x);
     }
+}
+
+void Exp2m1Shard(int shard, Checker& c) {
+    Operands r(shard);
+    for (int i = 0; i < kArgumentsPerShard; ++i) c.exp2m1(r.below(4) ? r.unitRange() : r.reducedArgument());
+}
+
+// Runs a shard by digest where asked and the digest holds, else in full.
+void CheckShard(void (*run)(int, Checker&), int shard, uint64_t recorded) {
+    if (ByDigest()) {
+        Checker quick(true);
+        run(shard, quick);
+        if (quick.digest == recorded) return;
+        ADD_FAILURE() << "digest 0x" << std::hex << quick.digest << ", recorded 0x" << recorded
+                      << "; the full check follows";
+    }
+    Checker c;
+    run(shard, c);
     EXPECT_EQ(c.wrong, 0);
     EXPECT_EQ(c.undecided, 0);
+    EXPECT_EQ(c.digest, recorded) << std::hex << "digest 0x" << c.digest << " (the table holds the digests of correct results)";
+}
+
+class RandomShard : public testing::TestWithParam<int> {};
+
+TEST_P(RandomShard, MulLog2IsCorrectlyRounded) {
+    CheckShard(MulLog2Shard, GetParam(), kMulLog2Digests[GetParam()]);
 }
 
 TEST_P(RandomShard, Exp2m1IsCorrectlyRounded) {
-    Operands r(GetParam());
-    Checker c;
-    for (int i = 0; i < kArgumentsPerShard; ++i) c.exp2m1(r.below(4) ? r.unitRange() : r.reducedArgument());
-    EXPECT_EQ(c.wrong, 0);
-    EXPECT_EQ(c.undecided, 0);
+    CheckShard(Exp2m1Shard, GetParam(), kExp2m1Digests[GetParam()]);
 }
 
 INSTANTIATE_TEST_SUITE_P(TranscendentalSteps, RandomShard, testing::Range(0, kRandomShards));
