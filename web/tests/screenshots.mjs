@@ -28,7 +28,7 @@ async function openStagnationSum(page) {
   await page.click('#EditSoucetExact');
 }
 const server = await startServer();
-const browser = await launchBrowser('cs-CZ');
+const browser = await launchBrowser('cs-CZ', { screenshots: true });
 try {
   for (const [label, width, height, scale] of [['', 1100, 760, 1], ['-390', 390, 844, 2]]) {
     for (const name of ['eulerlim', 'quadsum', 'divergo']) {

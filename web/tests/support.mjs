@@ -122,14 +122,16 @@ export function siteInBrowser(lang) {
 /**
  * The engine of NL_ENGINE in the given language (its navigator.language).
  * `browser.inLanguage(other)` gives a second browser of the same engine in
- * another language, started once and closed with this one.
+ * another language, started once and closed with this one. `screenshots`:
+ * a browser for the pictures of the pages (WebKit then composes its layers
+ * as it does on a desktop, see WebDriverBrowser.launch).
  */
-export async function launchBrowser(lang = 'cs-CZ') {
-  const browser = engine === 'webkit' ? await WebDriverBrowser.launch(lang) : await PuppeteerBrowser.launch(lang);
+export async function launchBrowser(lang = 'cs-CZ', { screenshots = false } = {}) {
+  const browser = engine === 'webkit' ? await WebDriverBrowser.launch(lang, { screenshots }) : await PuppeteerBrowser.launch(lang);
   const others = new Map([[lang, browser]]);
   const close = browser.close.bind(browser);
   browser.inLanguage = async (other) => {
-    if (!others.has(other)) others.set(other, await launchBrowser(other));
+    if (!others.has(other)) others.set(other, await launchBrowser(other, { screenshots }));
     return others.get(other);
   };
   browser.close = async () => {
@@ -392,7 +394,7 @@ async function freePort() {
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 class WebDriverBrowser {
-  static async launch(lang) {
+  static async launch(lang, { screenshots = false } = {}) {
     const port = await freePort();
     const locale = lang.replace('-', '_');
     // WebKitGTK takes navigator.language from the locale of its process.
@@ -400,6 +402,11 @@ class WebDriverBrowser {
     // painting threads on Mesa's software rasterizer crash the page process
     // now and then (a segmentation fault in swrast_dri.so on the
     // SkiaGPUWorker thread while a page redraws fast, as in a stagnation run).
+    // For the tests, the page does not compose its layers through OpenGL
+    // either: on Mesa's software rasterizer that took nearly half of the
+    // engine's processor time in them, and the pages are the same. The
+    // screenshots keep compositing: without it, WebKitWebDriver's screenshot
+    // command went unanswered once the window had been resized.
     const env = {
       ...process.env,
       DISPLAY: await display(),
@@ -407,6 +414,7 @@ class WebDriverBrowser {
       LANG: `${locale}.UTF-8`,
       LANGUAGE: locale,
       WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
+      ...(screenshots ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
     };
     delete env.LC_ALL;
     webkitBrowsers += 1;
