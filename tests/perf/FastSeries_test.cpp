@@ -55,18 +55,19 @@ Extended plainSeries2Terms(Extended s, int64_t from, int64_t end) {
 Extended upperHalfValue(uint64_t significand) { return ext::fromBits(0x3FFE, significand); }
 
 TEST(FastSeries, EveryKFromMinus5To3000) {
-    for (const SeriesKernel kernel : kernels()) {
-        for (int32_t k = -5; k <= 3000; ++k) {
-            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), extendedBits(quadsum::Series1Sum(k)))
-                << KernelName(kernel) << ", k = " << k;
-            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), extendedBits(quadsum::Series2Sum(k)))
-                << KernelName(kernel) << ", k = " << k;
-        }
+    // The plain loops' bits once for every k, then each kernel against them.
+    struct Plain { std::string series1, series2, series3; };
+    std::vector<Plain> plain;
+    for (int32_t k = -5; k <= 3000; ++k) {
+        plain.push_back({extendedBits(quadsum::Series1Sum(k)), extendedBits(quadsum::Series2Sum(k)),
+                         extendedBits(quadsum::Series3Sum(k))});
     }
     for (const SeriesKernel kernel : kernels()) {
         for (int32_t k = -5; k <= 3000; ++k) {
-            ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k, kernel)), extendedBits(quadsum::Series3Sum(k)))
-                << KernelName(kernel) << ", k = " << k;
+            const Plain& p = plain[static_cast<size_t>(k + 5)];
+            ASSERT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), p.series1) << KernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), p.series2) << KernelName(kernel) << ", k = " << k;
+            ASSERT_EQ(extendedBits(quadsum::FastSeries3Sum(k, kernel)), p.series3) << KernelName(kernel) << ", k = " << k;
         }
     }
 }
