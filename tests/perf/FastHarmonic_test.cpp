@@ -12,7 +12,6 @@
 #include <cfenv>
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/Extended.h"
@@ -40,17 +39,15 @@ double plainTerms(double s, int64_t first, int direction, int64_t count) {
     return s;
 }
 
+void expectSameSums(int32_t n, HarmonicKernel kernel) {
+    const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
+    EXPECT_EQ(doubleBits(sums.left), doubleBits(divergo::SumFromLeft(n))) << KernelName(kernel) << ", left, n = " << n;
+    EXPECT_EQ(doubleBits(sums.right), doubleBits(divergo::SumFromRight(n))) << KernelName(kernel) << ", right, n = " << n;
+}
+
 TEST(FastHarmonic, EveryNFromMinus5To3000) {
-    // The plain sums once for every n, then each kernel against them.
-    std::vector<std::pair<std::string, std::string>> plain;
-    for (int32_t n = -5; n <= 3000; ++n) plain.emplace_back(doubleBits(divergo::SumFromLeft(n)), doubleBits(divergo::SumFromRight(n)));
     for (const HarmonicKernel kernel : kernels()) {
-        for (int32_t n = -5; n <= 3000; ++n) {
-            const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-            const auto& [left, right] = plain[static_cast<size_t>(n + 5)];
-            EXPECT_EQ(doubleBits(sums.left), left) << KernelName(kernel) << ", left, n = " << n;
-            EXPECT_EQ(doubleBits(sums.right), right) << KernelName(kernel) << ", right, n = " << n;
-        }
+        for (int32_t n = -5; n <= 3000; ++n) expectSameSums(n, kernel);
     }
 }
 
