@@ -122,10 +122,7 @@ void registerFloor() {
         RegisterBenchmark("floor/div/ymm", divYmm);
     }
 #endif
-    constexpr fastsum::Kernel kKernels[] = {fastsum::Kernel::Portable, fastsum::Kernel::Avx2, fastsum::Kernel::Avx512,
-                                            fastsum::Kernel::Dekker};
-    for (const fastsum::Kernel kernel : kKernels) {
-        if (!fastsum::KernelAvailable(kernel)) continue;
+    for (const fastsum::Kernel kernel : fastsum::BlockKernels()) {
         const std::string name = fastsum::KernelName(kernel);
         // divergo's terms 1/i at the scale of the binade [16, 32); quadsum's
         // series 1 and 2.

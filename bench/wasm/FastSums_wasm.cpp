@@ -56,6 +56,17 @@ ext::Extended series4(int32_t k) {
 }
 
 #if defined(__wasm_simd128__)
+}  // namespace
+
+// The Dekker kernel's two forms (DekkerKernel.cpp); its entry holds the
+// SIMD128 one.
+namespace fastsum::kernels {
+FASTSUM_DECLARE_KERNEL(Dekker);
+FASTSUM_DECLARE_KERNEL(Simd128);
+}  // namespace fastsum::kernels
+
+namespace {
+
 // The SIMD128 form against the scalar form of the kernel, block by block,
 // for a row of each recurrence the sums use.
 bool formsAgree() {
@@ -95,13 +106,8 @@ bool formsAgree() {
 int main(int argc, char** argv) {
     const int32_t k = argc > 1 ? static_cast<int32_t>(std::strtol(argv[1], nullptr, 10)) : 100000000;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    fastsum::Kernel kernel = fastsum::Kernel::Automatic;
-    if (argc > 3) {
-        for (const fastsum::Kernel named : {fastsum::Kernel::Plain, fastsum::Kernel::Portable, fastsum::Kernel::Avx2,
-                                            fastsum::Kernel::Avx512, fastsum::Kernel::Dekker}) {
-            if (std::strcmp(argv[3], fastsum::KernelName(named)) == 0) kernel = named;
-        }
-    }
+    const fastsum::Kernel kernel =
+        fastsum::KernelNamed(argc > 3 ? argv[3] : "automatic").value_or(fastsum::Kernel::Automatic);
     const bool plainToo = !(argc > 4 && std::strcmp(argv[4], "fast") == 0);
     int failures = 0;
 #if defined(__wasm_simd128__)

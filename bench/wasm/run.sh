@@ -16,10 +16,13 @@ repetitions="${2:-3}"
 out="${BUILD_DIR:-build-wasm-bench}"
 mkdir -p "$out"
 
+# The kernels' table, as the CMake build makes it; every kernel file builds
+# everywhere (those for instruction sets the target lacks as absent entries).
+cmake -DOUT="$out/RegisteredKernels.cpp" -P common/fastsum/RegisteredKernels.cmake
 sources=(
   bench/wasm/FastSums_wasm.cpp
   common/Extended.cpp common/extended/SoftFloat80.cpp
-  common/fastsum/Dispatch.cpp common/fastsum/PortableKernel.cpp common/fastsum/DekkerKernel.cpp
+  common/fastsum/Dispatch.cpp common/fastsum/*Kernel.cpp "$out/RegisteredKernels.cpp"
   quadsum/FastSeries.cpp quadsum/ReferenceSums.cpp
   divergo/FastHarmonic.cpp divergo/HarmonicSums.cpp
 )
@@ -41,9 +44,6 @@ echo "building (em++ with SIMD128, em++ scalar, host)..." >&2
 em++ "${wasm_flags[@]}" "${simd_options[@]}" "${sources[@]}" -o "$out/fastsums-simd.js"
 em++ "${wasm_flags[@]}" "${sources[@]}" -o "$out/fastsums-scalar.js"
 native=(common/NumberText.cpp common/extended/Transcendental.cpp common/exact/*.cpp)
-if [[ "$(uname -m)" == x86_64 ]]; then
-  native+=(common/fastsum/Avx2Kernel.cpp common/fastsum/Avx512Kernel.cpp common/fastsum/X86FmaKernel.cpp)
-fi
 "${CXX:-c++}" "${flags[@]}" "${sources[@]}" "${native[@]}" -lmpfr -lgmp -o "$out/fastsums-native"
 
 echo "== WebAssembly, SIMD128 (node $(node --version))"

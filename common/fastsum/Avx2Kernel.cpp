@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The block steps of Blocks.h with AVX2 and FMA: the 16 slots are four
 // registers of four lanes, and the block keeps running maxima of the top
-// halves of |g| and |e| instead of comparisons. Built on x86-64 only; chosen
-// at run time where the processor has both instruction sets.
+// halves of |g| and |e| instead of comparisons. On x86-64 only; run where
+// the processor has both instruction sets.
 
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <climits>
@@ -63,8 +64,22 @@ struct Avx2Base {
 
 using Avx2Ops = Fused<Avx2Base>;
 
+// Below AVX-512 (eight lanes), above the portable kernel.
+int avx2Rank() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 40 : -1;
+}
+
 }  // namespace
 
 FASTSUM_DEFINE_KERNEL(Avx2, Avx2Ops)
+FASTSUM_KERNEL_ENTRY(Avx2Kernel) = {"avx2", true, avx2Rank, Avx2Blocks, Avx2PairedBlocks};
 
 }  // namespace fastsum::kernels
+
+#else
+#include "common/fastsum/Kernels.h"
+namespace fastsum::kernels {
+FASTSUM_ABSENT_KERNEL(Avx2Kernel, "avx2");
+}
+#endif

@@ -2,10 +2,11 @@
 // The block steps of Blocks.h with AVX-512: the 16 slots are two registers
 // of eight lanes, so that a round is two independent chains; the block keeps
 // running maxima of |g| and |e| (one VRANGEPD each) and compares them with
-// the limits once at its end. Built on x86-64 only; chosen at run time where
-// the processor has AVX-512 F and DQ (with FMA) and the operating system
-// saves the 512-bit registers.
+// the limits once at its end. On x86-64 only; run where the processor has
+// AVX-512 F and DQ (with FMA) and the operating system saves the 512-bit
+// registers.
 
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #define FASTSUM_TARGET __attribute__((target("avx512f,avx512dq,fma")))
@@ -56,8 +57,25 @@ struct Avx512Base {
 
 using Avx512Ops = Fused<Avx512Base>;
 
+// The fastest there is. libgcc reports AVX-512 only where XCR0 shows the
+// operating system saving the mask and upper registers.
+int avx512Rank() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("fma")
+               ? 50
+               : -1;
+}
+
 }  // namespace
 
 FASTSUM_DEFINE_KERNEL(Avx512, Avx512Ops)
+FASTSUM_KERNEL_ENTRY(Avx512Kernel) = {"avx512", true, avx512Rank, Avx512Blocks, Avx512PairedBlocks};
 
 }  // namespace fastsum::kernels
+
+#else
+#include "common/fastsum/Kernels.h"
+namespace fastsum::kernels {
+FASTSUM_ABSENT_KERNEL(Avx512Kernel, "avx512");
+}
+#endif

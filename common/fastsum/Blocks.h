@@ -45,8 +45,8 @@
 //
 // The recurrences themselves, and the terms each forms, are in
 // Recurrences.h, which this header reads for the kernel's target; a new
-// instruction set is one more kernel file (declared in Kernels.h, chosen in
-// Dispatch.cpp).
+// instruction set is one more kernel file, <Name>Kernel.cpp, with its entry
+// (Kernels.h).
 
 #include <algorithm>
 #include <cmath>
@@ -365,7 +365,8 @@ template <class Ops, bool kPaired, Recurrence... kAll>
 }  // namespace
 }  // namespace fastsum::kernels
 
-// The entry points of a kernel over Ops (declared by FASTSUM_DECLARE_KERNEL).
+// The entry points of a kernel over Ops, name##Blocks and name##PairedBlocks
+// (as FASTSUM_DECLARE_KERNEL declares them).
 #define FASTSUM_DEFINE_KERNEL(name, Ops)                                                                        \
     FASTSUM_TARGET void name##Blocks(Chains& chains, int count, BlockSteps* steps, BlockSummary* summaries,     \
                                      const Limits& limits) {                                                    \
@@ -378,3 +379,10 @@ template <class Ops, bool kPaired, Recurrence... kAll>
         forRecurrence<Ops, true>(AllRecurrences{}, chains, count, steps, summaries, factor, steps2, summaries2,  \
                                  limits);                                                                       \
     }
+
+// The entry of the kernel file <file>.cpp (KernelEntry, Kernels.h), which
+// the build's table of entries names: FASTSUM_KERNEL_ENTRY(Avx2Kernel) =
+// {...}; in Avx2Kernel.cpp.
+#define FASTSUM_KERNEL_ENTRY(file)     \
+    extern const KernelEntry k##file; \
+    const KernelEntry k##file

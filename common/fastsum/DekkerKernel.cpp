@@ -155,4 +155,14 @@ FASTSUM_DEFINE_KERNEL(Dekker, ScalarDekkerOps)
 FASTSUM_DEFINE_KERNEL(Simd128, Simd128DekkerOps)
 #endif
 
+// Always there, and Automatic's choice where nothing with a fused
+// multiply-add is; the SIMD128 form where the build has it.
+FASTSUM_KERNEL_ENTRY(DekkerKernel) = {"dekker", false, [] { return 10; },
+#if defined(__wasm_simd128__)
+                                      Simd128Blocks, Simd128PairedBlocks
+#else
+                                      DekkerBlocks, DekkerPairedBlocks
+#endif
+};
+
 }  // namespace fastsum::kernels

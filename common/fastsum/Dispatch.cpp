@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The choice of the kernel at run time.
+// The choice of the kernel at run time, among the entries of the kernel
+// files (RegisteredKernels).
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,147 +12,119 @@
 namespace fastsum {
 namespace {
 
-struct Processor {
-    bool avx512 = false;  // AVX-512 F and DQ and FMA, with the operating system saving the registers
-    bool avx2 = false;    // AVX2 and FMA, with the operating system saving the registers
-    bool fma = false;     // a fused multiply-add instruction
-};
+using kernels::KernelEntry;
 
-const Processor& processor() {
-    static const Processor found = [] {
-        Processor p;
-#if defined(__x86_64__)
-        __builtin_cpu_init();
-        p.fma = __builtin_cpu_supports("fma");
-        p.avx2 = p.fma && __builtin_cpu_supports("avx2");
-        // libgcc reports AVX-512 only where XCR0 shows the operating system
-        // saving the mask and upper registers.
-        p.avx512 = p.fma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-#elif defined(__FP_FAST_FMA)
-        p.fma = true;  // std::fma is one instruction of the target (aarch64, among others)
-#endif
-        return p;
+// The entry of each registered kernel this processor runs, one per name:
+// of the entries sharing a name, the one of the highest rank. A Kernel's id
+// is its place here.
+const std::vector<const KernelEntry*>& runnable() {
+    static const std::vector<const KernelEntry*> found = [] {
+        std::vector<const KernelEntry*> entries;
+        for (const KernelEntry* entry : kernels::RegisteredKernels()) {
+            if (entry->rank() < 0) continue;
+            const auto same = std::find_if(entries.begin(), entries.end(), [&](const KernelEntry* e) {
+                return std::strcmp(e->name, entry->name) == 0;
+            });
+            if (same == entries.end()) {
+                entries.push_back(entry);
+            } else if (entry->rank() > (*same)->rank()) {
+                *same = entry;
+            }
+        }
+        return entries;
     }();
     return found;
 }
 
-constexpr Kernel kNamedKernels[] = {Kernel::Plain, Kernel::Portable, Kernel::Avx2, Kernel::Avx512, Kernel::Dekker};
+const KernelEntry* entryOf(Kernel kernel) {
+    const auto& entries = runnable();
+    return kernel.id() >= 0 && kernel.id() < static_cast<int>(entries.size()) ? entries[kernel.id()] : nullptr;
+}
+
+// The runnable block kernel of the highest rank.
+Kernel fastest() {
+    const auto& entries = runnable();
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        if (best < 0 || entries[i]->rank() > entries[best]->rank()) best = i;
+    }
+    return best < 0 ? Kernel::Plain : Kernel(best);
+}
 
 // What Automatic means: the fastest kernel this processor has, unless the
-// environment names another available one, or a program chose one with
+// environment names another one it runs, or a program chose one with
 // SetAutomaticKernel.
 Kernel& automaticChoice() {
     static Kernel chosen = [] {
         if (const char* name = std::getenv("NL_FASTSUM_KERNEL")) {
-            for (const Kernel kernel : kNamedKernels) {
-                if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) return kernel;
-            }
+            const std::optional<Kernel> named = KernelNamed(name);
+            if (named && *named != Kernel::Automatic) return *named;
         }
-        if (KernelAvailable(Kernel::Avx512)) return Kernel::Avx512;
-        if (KernelAvailable(Kernel::Avx2)) return Kernel::Avx2;
-        if (processor().fma) return Kernel::Portable;
-        return Kernel::Dekker;
+        return fastest();
     }();
     return chosen;
 }
 
-Kernel automaticKernel() { return automaticChoice(); }
-
 }  // namespace
 
-bool KernelAvailable(Kernel kernel) {
-    switch (kernel) {
-    case Kernel::Automatic:
-    case Kernel::Plain:
-    case Kernel::Portable:
-    case Kernel::Dekker:
-        return true;
-    case Kernel::Avx2:
-        return processor().avx2;
-    case Kernel::Avx512:
-        return processor().avx512;
+std::vector<Kernel> BlockKernels() {
+    std::vector<Kernel> list;
+    for (int i = 0; i < static_cast<int>(runnable().size()); ++i) list.push_back(Kernel(i));
+    return list;
+}
+
+std::optional<Kernel> KernelNamed(std::string_view name) {
+    if (name == KernelName(Kernel::Automatic)) return Kernel::Automatic;
+    if (name == KernelName(Kernel::Plain)) return Kernel::Plain;
+    for (const Kernel kernel : BlockKernels()) {
+        if (name == KernelName(kernel)) return kernel;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool KernelKnown(std::string_view name) {
+    if (name == KernelName(Kernel::Automatic) || name == KernelName(Kernel::Plain)) return true;
+    const auto all = kernels::RegisteredKernels();
+    return std::any_of(all.begin(), all.end(), [&](const KernelEntry* entry) { return name == entry->name; });
 }
 
 const char* KernelName(Kernel kernel) {
-    switch (kernel) {
-    case Kernel::Automatic:
-        return "automatic";
-    case Kernel::Plain:
-        return "plain";
-    case Kernel::Portable:
-        return "portable";
-    case Kernel::Avx2:
-        return "avx2";
-    case Kernel::Avx512:
-        return "avx512";
-    case Kernel::Dekker:
-        return "dekker";
-    }
-    return "?";
+    if (kernel == Kernel::Automatic) return "automatic";
+    if (kernel == Kernel::Plain) return "plain";
+    const KernelEntry* entry = entryOf(kernel);
+    return entry != nullptr ? entry->name : "?";
 }
 
 bool SetAutomaticKernel(const char* name) {
-    for (const Kernel kernel : kNamedKernels) {
-        if (std::strcmp(name, KernelName(kernel)) == 0 && KernelAvailable(kernel)) {
-            automaticChoice() = kernel;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<Kernel> named = KernelNamed(name);
+    if (!named || *named == Kernel::Automatic) return false;
+    automaticChoice() = *named;
+    return true;
 }
 
-Kernel ResolvedKernel(Kernel requested) {
-    if (requested == Kernel::Automatic) return automaticKernel();
-    return KernelAvailable(requested) ? requested : Kernel::Plain;
+Kernel ResolvedKernel(Kernel requested) { return requested == Kernel::Automatic ? automaticChoice() : requested; }
+
+bool KernelFused(Kernel kernel) {
+    const KernelEntry* entry = entryOf(ResolvedKernel(kernel));
+    return entry != nullptr && entry->fused;
 }
 
-bool PrefersQuotients(Kernel requested) { return ResolvedKernel(requested) == Kernel::Dekker; }
-
-namespace {
-
-// A kernel's block function and its paired form, or none: Plain requested
-// or resolved, or the floating-point environment not at its default.
-struct BlockFunctions {
-    BlockFunction single = nullptr;
-    PairedBlockFunction paired = nullptr;
-};
-
-BlockFunctions blockFunctionsFor(Kernel requested) {
-    if (!ext::hasDefaultRounding()) return {};
-    switch (ResolvedKernel(requested)) {
-    case Kernel::Portable:
-#if defined(__x86_64__)
-        if (processor().fma) return {kernels::PortableFmaBlocks, kernels::PortableFmaPairedBlocks};
-#endif
-        return {kernels::PortableBlocks, kernels::PortablePairedBlocks};
-    case Kernel::Dekker:
-#if defined(__wasm_simd128__)
-        return {kernels::Simd128Blocks, kernels::Simd128PairedBlocks};
-#else
-        return {kernels::DekkerBlocks, kernels::DekkerPairedBlocks};
-#endif
-#if defined(__x86_64__)
-    case Kernel::Avx2:
-        return {kernels::Avx2Blocks, kernels::Avx2PairedBlocks};
-    case Kernel::Avx512:
-        return {kernels::Avx512Blocks, kernels::Avx512PairedBlocks};
-#else
-    case Kernel::Avx2:
-    case Kernel::Avx512:
-#endif
-    case Kernel::Automatic:
-    case Kernel::Plain:
-        break;
-    }
-    return {};
+bool PrefersQuotients(Kernel requested) {
+    const KernelEntry* entry = entryOf(ResolvedKernel(requested));
+    return entry != nullptr && !entry->fused;
 }
 
-}  // namespace
+// Plain, and every kernel where the floating-point environment is not at its
+// default (each step's proof assumes rounding to nearest with gradual
+// underflow), have no block functions.
+BlockFunction BlockFunctionFor(Kernel requested) {
+    const KernelEntry* entry = entryOf(ResolvedKernel(requested));
+    return entry != nullptr && ext::hasDefaultRounding() ? entry->blocks : nullptr;
+}
 
-BlockFunction BlockFunctionFor(Kernel requested) { return blockFunctionsFor(requested).single; }
-
-PairedBlockFunction PairedBlockFunctionFor(Kernel requested) { return blockFunctionsFor(requested).paired; }
+PairedBlockFunction PairedBlockFunctionFor(Kernel requested) {
+    const KernelEntry* entry = entryOf(ResolvedKernel(requested));
+    return entry != nullptr && ext::hasDefaultRounding() ? entry->paired : nullptr;
+}
 
 }  // namespace fastsum

@@ -17,8 +17,8 @@
 //   DekkerKernel.cpp    no fused multiply-add: exact products of split
 //                       operands, in standard C++ (every processor) and with
 //                       WebAssembly SIMD128 (wasm builds).
-// A kernel for another instruction set is one more file, declared in
-// Kernels.h, chosen in Dispatch.cpp and listed in CMakeLists.txt. Each
+// A kernel for another instruction set is one more file, <Name>Kernel.cpp,
+// with its entry (Kernels.h): the build finds it by its name. Each
 // recurrence (how the chains below move, and the terms they give) is
 // written whole in Recurrences.h, and a new one touches that file alone.
 // The proofs: PROOFS.md beside this file.
@@ -44,6 +44,9 @@
 // sums, whatever their format, stay with the callers.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "common/BitCast.h"
 #include "common/Contract.h"
@@ -51,26 +54,50 @@
 namespace fastsum {
 
 // Which computation forms the fast sums; the tests force each in turn.
-enum class Kernel {
-    Automatic,  // the fastest this processor has: Avx512, Avx2, Portable with FMA, else Dekker
-    Plain,      // the plain steps, term by term, in the extended arithmetic
-    Portable,   // the block steps in standard C++
-    Avx2,       // the block steps with AVX2 and FMA (x86-64 with both)
-    Avx512,     // the block steps with AVX-512 F and DQ (x86-64 with them and FMA)
-    Dekker,     // the block steps without fused operations (SIMD128 in a wasm build)
+// Automatic and Plain are always there; the block kernels are those the
+// kernel files define and this processor runs (BlockKernels, KernelNamed),
+// each known by its name: "portable" (standard C++), "avx2", "avx512"
+// (x86-64 with those instruction sets and FMA), "dekker" (no fused
+// operations; SIMD128 in a wasm build).
+class Kernel {
+public:
+    // The fastest block kernel this processor has: AVX-512, AVX2, the
+    // portable one where the processor has a fused multiply-add, else Dekker.
+    static const Kernel Automatic;
+    // The plain steps, term by term, in the extended arithmetic.
+    static const Kernel Plain;
+
+    constexpr bool operator==(const Kernel&) const = default;
+
+    // Dispatch.cpp's handle: a place in its table of kernels, or one of the
+    // two above.
+    constexpr explicit Kernel(int id) : id_(id) {}
+    constexpr int id() const { return id_; }
+
+private:
+    int id_;
 };
+inline constexpr Kernel Kernel::Automatic{-2};
+inline constexpr Kernel Kernel::Plain{-1};
 
-// Whether this processor (and its operating system) runs the kernel.
-// Automatic, Plain, Portable and Dekker are always available; Portable is
-// fast only where the processor has a fused multiply-add, and Automatic takes
-// it only there, Dekker elsewhere (WebAssembly among them). The environment
-// variable NL_FASTSUM_KERNEL (plain, portable, avx2, avx512, dekker) makes
-// Automatic mean that kernel where it is available: for the benchmarks.
-bool KernelAvailable(Kernel kernel);
+// The block kernels this processor runs, each name once.
+std::vector<Kernel> BlockKernels();
 
-// The kernel that runs for a request: Automatic resolved, and Plain for a
-// kernel this processor lacks.
+// The kernel of this name (as NL_FASTSUM_KERNEL spells it: "automatic",
+// "plain", or a block kernel's name), where this processor runs it.
+std::optional<Kernel> KernelNamed(std::string_view name);
+
+// Whether the build knows a kernel of this name, whether or not this
+// processor runs it ("avx2" on aarch64, say).
+bool KernelKnown(std::string_view name);
+
+// The kernel that runs for a request: Automatic resolved.
 Kernel ResolvedKernel(Kernel requested);
+
+// Whether the kernel's residual and refinement are fused operations; Dekker's
+// are not (it rounds Y*e first), and its fractions may differ from the
+// others' by that rounding. False for Plain.
+bool KernelFused(Kernel kernel);
 
 // Whether the callers should form the terms that allow it by one division
 // alone (Quotient, SquaredQuotient) rather than by Newton chains: where the
@@ -78,9 +105,10 @@ Kernel ResolvedKernel(Kernel requested);
 // residuals cost more than a division.
 bool PrefersQuotients(Kernel requested);
 
-// Makes Automatic mean the kernel of this name (as NL_FASTSUM_KERNEL spells
-// it) from now on, if it is available; false, and no change, otherwise. For
-// the web page's choice of kernel.
+// Makes Automatic mean the kernel of this name from now on, if this
+// processor runs it; false, and no change, otherwise. For the web page's
+// choice of kernel. The environment variable NL_FASTSUM_KERNEL does the
+// same at the start: for the benchmarks.
 bool SetAutomaticKernel(const char* name);
 
 // The kernel's name as NL_FASTSUM_KERNEL spells it ("automatic" for
@@ -164,7 +192,7 @@ using PairedBlockFunction = void (*)(Chains& chains, int blocks, BlockSteps* ste
                                      const Limits& limits);
 
 // The block function of a kernel, or nullptr where the plain steps run:
-// Plain requested (or resolved), or the floating-point environment not at
+// Plain requested, or the floating-point environment not at
 // its default (every step's proof assumes rounding to nearest with
 // gradual underflow).
 BlockFunction BlockFunctionFor(Kernel requested);

@@ -17,8 +17,21 @@ struct PortableBase : ScalarOps {
     static constexpr bool kSummaryAfterRounds = true;
 };
 using PortableOps = Fused<PortableBase>;
+
+// Fast where std::fma is one instruction of the build's target (aarch64,
+// among others): then above the Dekker kernel. Elsewhere std::fma is a
+// library routine, and Automatic takes the Dekker kernel (or, on x86-64 with
+// FMA, X86FmaKernel.cpp's form of this one).
+int portableRank() {
+#if defined(__FP_FAST_FMA)
+    return 30;
+#else
+    return 0;
+#endif
+}
 }  // namespace
 
 FASTSUM_DEFINE_KERNEL(Portable, PortableOps)
+FASTSUM_KERNEL_ENTRY(PortableKernel) = {"portable", true, portableRank, PortableBlocks, PortablePairedBlocks};
 
 }  // namespace fastsum::kernels

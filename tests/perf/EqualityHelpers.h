@@ -39,12 +39,8 @@ inline std::string doubleBits(double x) {
 // Every kernel this processor runs, Automatic first: each must give the
 // plain loops' bits.
 inline std::vector<fastsum::Kernel> kernels() {
-    std::vector<fastsum::Kernel> list;
-    for (const fastsum::Kernel kernel : {fastsum::Kernel::Automatic, fastsum::Kernel::Plain,
-                                         fastsum::Kernel::Portable, fastsum::Kernel::Avx2,
-                                         fastsum::Kernel::Avx512, fastsum::Kernel::Dekker}) {
-        if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
-    }
+    std::vector<fastsum::Kernel> list = {fastsum::Kernel::Automatic, fastsum::Kernel::Plain};
+    for (const fastsum::Kernel kernel : fastsum::BlockKernels()) list.push_back(kernel);
     return list;
 }
 

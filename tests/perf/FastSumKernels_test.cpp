@@ -12,9 +12,12 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "common/fastsum/FastSum.h"
+#include "common/fastsum/Kernels.h"
 #include "common/fastsum/Recurrences.h"
 #include "tests/perf/EqualityHelpers.h"
 
@@ -31,11 +34,11 @@ using u128 = unsigned __int128;
 // The integer nearest num/den (no ties occur in the cases below).
 uint64_t nearest(u128 num, u128 den) { return static_cast<uint64_t>((2 * num + den) / (2 * den)); }
 
+// Every block kernel this processor runs, those with fused operations first:
+// the first is the one the others are compared with term by term.
 std::vector<Kernel> blockKernels() {
-    std::vector<Kernel> list;
-    for (const Kernel kernel : {Kernel::Portable, Kernel::Avx2, Kernel::Avx512, Kernel::Dekker}) {
-        if (fastsum::KernelAvailable(kernel)) list.push_back(kernel);
-    }
+    std::vector<Kernel> list = fastsum::BlockKernels();
+    std::stable_partition(list.begin(), list.end(), fastsum::KernelFused);
     return list;
 }
 
@@ -166,7 +169,7 @@ TEST(FastSumKernels, EveryKernelGivesTheSameCertainSteps) {
                 if (kernel == kernels.front()) {
                     first[b] = steps;
                     firstSummary[b] = summary;
-                } else if (kernel != Kernel::Dekker) {
+                } else if (fastsum::KernelFused(kernel)) {
                     for (int k = 0; k < fastsum::kBlockTerms; ++k) {
                         ASSERT_EQ(bits(steps, k), bits(first[b], k))
                             << KernelName(kernel) << " against " << KernelName(kernels.front()) << ", " << c.what
@@ -288,7 +291,9 @@ TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
 // Dekker proves its residuals exact only below 2^-30 (the split products'
 // partial sums are exact there): a wider residual limit passes no block.
 TEST(FastSumKernels, DekkerRefusesResidualLimitsItCannotProve) {
-    const fastsum::BlockFunction block = fastsum::BlockFunctionFor(Kernel::Dekker);
+    const std::optional<Kernel> dekker = fastsum::KernelNamed("dekker");
+    ASSERT_TRUE(dekker.has_value());
+    const fastsum::BlockFunction block = fastsum::BlockFunctionFor(*dekker);
     ASSERT_NE(block, nullptr);
     for (const double residualLimit : {0x1p-30, 0x1p-29}) {
         Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p64);
@@ -304,12 +309,52 @@ TEST(FastSumKernels, DekkerRefusesResidualLimitsItCannotProve) {
 TEST(FastSumKernels, PlainStepsWhereTheBlocksDoNotApply) {
     EXPECT_EQ(fastsum::BlockFunctionFor(Kernel::Plain), nullptr);
     EXPECT_EQ(fastsum::ResolvedKernel(Kernel::Plain), Kernel::Plain);
-    EXPECT_TRUE(fastsum::KernelAvailable(Kernel::Portable));
+    const std::optional<Kernel> portable = fastsum::KernelNamed("portable");
+    ASSERT_TRUE(portable.has_value());
     EXPECT_NE(fastsum::ResolvedKernel(Kernel::Automatic), Kernel::Automatic);
     ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
-    const bool none = fastsum::BlockFunctionFor(Kernel::Portable) == nullptr;
+    const bool none = fastsum::BlockFunctionFor(*portable) == nullptr;
     std::fesetround(FE_TONEAREST);
     EXPECT_TRUE(none);
+}
+
+// The kernels by name: each runnable one found under its own name, once; the
+// names of the build known on every processor, whether or not it runs them;
+// where several files define a name, the form of the highest rank this
+// processor runs stands for it (on x86-64 with FMA, "portable" is the form
+// compiled for FMA), and Automatic is the highest of all.
+TEST(FastSumKernels, KernelsByName) {
+    const std::vector<Kernel> all = fastsum::BlockKernels();
+    for (const Kernel kernel : all) {
+        EXPECT_EQ(fastsum::KernelNamed(fastsum::KernelName(kernel)), kernel) << KernelName(kernel);
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [&](Kernel k) { return std::string(KernelName(k)) == KernelName(kernel); }),
+                  1);
+    }
+    for (const char* name : {"automatic", "plain", "portable", "avx2", "avx512", "dekker"}) {
+        EXPECT_TRUE(fastsum::KernelKnown(name)) << name;
+    }
+    EXPECT_FALSE(fastsum::KernelKnown("wasm"));
+    EXPECT_FALSE(fastsum::KernelNamed("wasm").has_value());
+    EXPECT_EQ(fastsum::KernelNamed("plain"), Kernel::Plain);
+
+    const auto entries = fastsum::kernels::RegisteredKernels();
+    const fastsum::kernels::KernelEntry* best = nullptr;
+    for (const fastsum::kernels::KernelEntry* entry : entries) {
+        if (entry->rank() < 0) continue;
+        if (best == nullptr || entry->rank() > best->rank()) best = entry;
+        const std::optional<Kernel> named = fastsum::KernelNamed(entry->name);
+        ASSERT_TRUE(named.has_value()) << entry->name;
+        int chosen = -1;  // the rank of the entry whose block function the name runs
+        for (const fastsum::kernels::KernelEntry* other : entries) {
+            if (other->blocks == fastsum::BlockFunctionFor(*named)) chosen = other->rank();
+        }
+        EXPECT_GE(chosen, entry->rank()) << entry->name;
+    }
+    ASSERT_NE(best, nullptr);
+    if (std::getenv("NL_FASTSUM_KERNEL") == nullptr) {
+        EXPECT_EQ(fastsum::BlockFunctionFor(Kernel::Automatic), best->blocks) << best->name;
+    }
 }
 
 }  // namespace

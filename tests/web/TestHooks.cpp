@@ -24,22 +24,19 @@ using emscripten::val;
 
 namespace {
 
-constexpr fastsum::Kernel kNamedKernels[] = {fastsum::Kernel::Plain, fastsum::Kernel::Portable,
-                                             fastsum::Kernel::Avx2, fastsum::Kernel::Avx512,
-                                             fastsum::Kernel::Dekker};
-
 val kernels() {
     val names = val::array();
-    for (const fastsum::Kernel kernel : kNamedKernels) {
-        if (fastsum::KernelAvailable(kernel)) names.call<void>("push", std::string(fastsum::KernelName(kernel)));
+    names.call<void>("push", std::string(fastsum::KernelName(fastsum::Kernel::Plain)));
+    for (const fastsum::Kernel kernel : fastsum::BlockKernels()) {
+        names.call<void>("push", std::string(fastsum::KernelName(kernel)));
     }
     return names;
 }
 
 bool setKernel(const std::string& name) {
-    bool known = false;
-    for (const fastsum::Kernel kernel : kNamedKernels) known = known || name == fastsum::KernelName(kernel);
-    if (!known) val::global("RangeError").new_("unknown fast-sum kernel \"" + name + "\"").throw_();
+    if (!fastsum::KernelKnown(name) || name == fastsum::KernelName(fastsum::Kernel::Automatic)) {
+        val::global("RangeError").new_("unknown fast-sum kernel \"" + name + "\"").throw_();
+    }
     return fastsum::SetAutomaticKernel(name.c_str());
 }
 
