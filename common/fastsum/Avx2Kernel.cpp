@@ -18,7 +18,7 @@ namespace {
 struct Avx2Base {
     static constexpr int kWidth = 4;
     static constexpr bool kSummaryAfterRounds = false;
-    static constexpr bool kRoundsUnrolled = false;
+    static constexpr bool kRoundsUnrolled = true;
     // Sixteen registers cannot hold the four chains and both scales' sums
     // at once: a paired round takes one register of slots at a time.
     static constexpr int kPairedUnroll = 1;
@@ -41,21 +41,24 @@ struct Avx2Base {
     }
     FASTSUM_TARGET static Bits zeroBits() { return _mm256_setzero_si256(); }
     FASTSUM_TARGET static Bits addBits(Bits total, V v) { return _mm256_add_epi64(total, _mm256_castpd_si256(v)); }
+    // The bits of |v| shifted left by one (the sign shifted out): their top
+    // 32 bits order as the magnitudes do, NaNs above all, and the shift needs
+    // no mask in a register.
     FASTSUM_TARGET static Max zeroMax() { return _mm256_setzero_si256(); }
     FASTSUM_TARGET static Max track(Max max, V v) {
-        return _mm256_max_epu32(max, _mm256_castpd_si256(_mm256_andnot_pd(_mm256_set1_pd(-0.0), v)));
+        return _mm256_max_epu32(max, _mm256_slli_epi64(_mm256_castpd_si256(v), 1));
     }
     // For x >= 0 (and NaN with its sign cleared) x >= limit exactly when the
-    // top 32 bits of x are at least those of the limit, as the limit's low
-    // 32 bits are zero (IsBlockLimit). The maximum's odd 32-bit elements are
-    // compared with the top half minus one, the even ones (the bottom
-    // halves) with INT32_MAX, which nothing exceeds.
+    // top 32 bits of 2x's bits are at least those of the limit's, as the
+    // limit's low 32 bits are zero (IsBlockLimit). The maximum's odd 32-bit
+    // elements (those top halves) must be at most the limit's top half minus
+    // one, unsigned; the even ones (bottom halves) are compared with
+    // UINT32_MAX, which nothing exceeds.
     FASTSUM_TARGET static bool allBelow(Max max, double limit) {
-        const int32_t high = static_cast<int32_t>(std::bit_cast<uint64_t>(limit) >> 32);
-        const __m256i tops =
-            _mm256_set_epi32(high - 1, INT32_MAX, high - 1, INT32_MAX, high - 1, INT32_MAX, high - 1, INT32_MAX);
-        const __m256i over = _mm256_cmpgt_epi32(max, tops);
-        return _mm256_testz_si256(over, over);
+        const int32_t high = static_cast<int32_t>((std::bit_cast<uint64_t>(limit) << 1) >> 32);
+        const __m256i tops = _mm256_set_epi32(high - 1, -1, high - 1, -1, high - 1, -1, high - 1, -1);
+        const __m256i within = _mm256_cmpeq_epi32(_mm256_max_epu32(max, tops), tops);
+        return _mm256_movemask_epi8(within) == -1;
     }
     FASTSUM_TARGET static void laneTotals(const Bits (&totals)[1], uint64_t (&lanes)[kLanes]) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), totals[0]);
