@@ -66,6 +66,16 @@ inline bool longTestsRequested() {
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// With NL_LONG_PLAIN_FROM_TABLE=1 (the long comparisons under emulation,
+// where the plain loops at 2147483647 take hours), the full runs compare the
+// kernels with the plain loops' sums from a table instead of running the
+// loops. Every other long run runs the loops too and checks them against the
+// table, so the table cannot go stale.
+inline bool plainFromTable() {
+    const char* value = std::getenv("NL_LONG_PLAIN_FROM_TABLE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 // The random cases are the same on every run unless NL_TEST_SEED gives
 // another seed.
 inline std::mt19937_64 randomSource() {

@@ -270,15 +270,24 @@ TEST(FastHarmonic, OtherRoundingDirectionsGiveThePlainSums) {
 
 // ---- Long comparisons (NL_LONG_TESTS=1) -----------------------------------
 
+// The plain loops' sums from the left and from the right at N = 2147483647.
+constexpr const char* kPlainAtLargestN[2] = {"403610954ee625dc", "403610954ee4df0d"};
+
 TEST(LongFastHarmonic, FullRunAtTheLargestN) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     const int32_t n = 2147483647;
-    const double left = divergo::SumFromLeft(n);
-    const double right = divergo::SumFromRight(n);
-    for (const HarmonicKernel kernel : perftest::namedKernels()) {
+    const std::string left = kPlainAtLargestN[0], right = kPlainAtLargestN[1];
+    if (!perftest::plainFromTable()) {
+        EXPECT_EQ(doubleBits(divergo::SumFromLeft(n)), left) << "the plain loop from the left against the table";
+        EXPECT_EQ(doubleBits(divergo::SumFromRight(n)), right) << "the plain loop from the right against the table";
+    }
+    // From the table, the plain kernel's run, which is the plain loops, stays
+    // out.
+    const auto kernels = perftest::plainFromTable() ? perftest::blockKernels() : perftest::namedKernels();
+    for (const HarmonicKernel kernel : kernels) {
         const divergo::HarmonicSums sums = divergo::FastHarmonicSums(n, kernel);
-        EXPECT_EQ(doubleBits(sums.left), doubleBits(left)) << KernelName(kernel);
-        EXPECT_EQ(doubleBits(sums.right), doubleBits(right)) << KernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.left), left) << KernelName(kernel);
+        EXPECT_EQ(doubleBits(sums.right), right) << KernelName(kernel);
     }
 }
 

@@ -283,17 +283,30 @@ TEST(FastSeries, OtherRoundingDirectionsGiveThePlainSums) {
 
 // ---- Long comparisons (NL_LONG_TESTS=1) -----------------------------------
 
+// The plain loops' sums of series 1, 2 and 3 at k = 2147483647 (the same
+// bits in the x87's arithmetic and in the software one).
+constexpr const char* kPlainAtLargestK[3] = {"3ffe:c90fdaa1a168f6ce", "3ffe:d28d3312983e9b1d",
+                                             "3ffe:f80cdac9c4ebe145"};
+
 TEST(LongFastSeries, FullRunsAtTheLargestK) {
     if (!perftest::longTestsRequested()) GTEST_SKIP() << "set NL_LONG_TESTS=1 to run";
     const int32_t k = 2147483647;
-    const std::string plain1 = extendedBits(quadsum::Series1Sum(k));
-    const std::string plain2 = extendedBits(quadsum::Series2Sum(k));
-    for (const SeriesKernel kernel : perftest::namedKernels()) {
+    const std::string plain1 = kPlainAtLargestK[0], plain2 = kPlainAtLargestK[1], plain3 = kPlainAtLargestK[2];
+    if (!perftest::plainFromTable()) {
+        EXPECT_EQ(extendedBits(quadsum::Series1Sum(k)), plain1) << "series 1, the plain loop against the table";
+        EXPECT_EQ(extendedBits(quadsum::Series2Sum(k)), plain2) << "series 2, the plain loop against the table";
+        EXPECT_EQ(extendedBits(quadsum::Series3Sum(k)), plain3) << "series 3, the plain loop against the table";
+    }
+    // From the table, the plain kernel's runs of series 1 and 2, which are
+    // the plain loops, stay out; series 3 stops at its first idle term.
+    const auto kernels = perftest::plainFromTable() ? perftest::blockKernels() : perftest::namedKernels();
+    for (const SeriesKernel kernel : kernels) {
         EXPECT_EQ(extendedBits(quadsum::FastSeries1Sum(k, kernel)), plain1) << KernelName(kernel);
         EXPECT_EQ(extendedBits(quadsum::FastSeries2Sum(k, kernel)), plain2) << KernelName(kernel);
     }
-    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k)), extendedBits(quadsum::Series3Sum(k)));
-    EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k, SeriesKernel::Plain)), extendedBits(quadsum::Series3Sum(k)));
+    for (const SeriesKernel kernel : perftest::namedKernels()) {
+        EXPECT_EQ(extendedBits(quadsum::FastSeries3Sum(k, kernel)), plain3) << KernelName(kernel);
+    }
 }
 
 // A thousand random k up to 3e8, with each block kernel. The plain sum for k is the plain loop's sum
