@@ -10,22 +10,16 @@
 #include "common/Extended.h"
 #include "common/fastsum/Recurrences.h"
 #include "common/fastsum/Replay.h"
+#include "divergo/HarmonicStep.h"
 
 namespace divergo {
 namespace {
 
 using ext::Extended;
 
-// The plain step, the definition of every addition: the term 1/i and the sum
-// in extended, the result stored as a double.
-inline double addTerm(double sum, int64_t i) {
-    const Extended term = Extended(1) / Extended(i);
-    return (term + sum).roundedToDouble();
-}
-
 // Terms i = from, from + direction, ... (count of them) added to s.
 inline double plainSteps(double s, int64_t from, int direction, int64_t count) {
-    for (int64_t k = 0; k < count; ++k) s = addTerm(s, from + direction * k);
+    for (int64_t k = 0; k < count; ++k) s = AddHarmonicTerm(s, from + direction * k);
     return s;
 }
 
@@ -100,7 +94,7 @@ bool patchUncertainSteps(uint64_t& M, int E, int64_t ib, int direction, const fa
         uncertain &= uncertain - 1;
         m += stepsBetween(steps, from, k);
         if (m > kHighestSignificand) return false;
-        const double x = addTerm(fromSignificand(m, E), ib + direction * k);
+        const double x = AddHarmonicTerm(fromSignificand(m, E), ib + direction * k);
         if (biasedExponent(x) != E) return false;
         m = significand(x);
         from = k + 1;
@@ -129,7 +123,7 @@ struct HarmonicReplay {
     }
     bool plainStep(uint64_t& M, int k, double& after) const {
         const int64_t i = ib + direction * k;
-        const double x = addTerm(fromSignificand(M, E), i);
+        const double x = AddHarmonicTerm(fromSignificand(M, E), i);
         if (biasedExponent(x) == E) {
             M = significand(x);
             return true;
@@ -340,7 +334,7 @@ std::vector<Chunk> planChunks(int64_t n) {
 // given parity.
 uint64_t uncertainStep(int E, int64_t i, uint64_t parity) {
     const uint64_t base = kSignificandBit + parity;
-    return significand(addTerm(fromSignificand(base, E), i)) - base;
+    return significand(AddHarmonicTerm(fromSignificand(base, E), i)) - base;
 }
 
 // The right sum's steps of the block of terms ib .. ib + 63, falling, from a
@@ -521,8 +515,8 @@ HarmonicSums FastHarmonicSums(int32_t n, const std::vector<int32_t>& leftAt, std
     double left = 0.0;
     double right = 0.0;
     for (int64_t j = 1; j <= count; ++j) {
-        left = addTerm(left, j);
-        right = addTerm(right, count + 1 - j);
+        left = AddHarmonicTerm(left, j);
+        right = AddHarmonicTerm(right, count + 1 - j);
         for (; next < leftAt.size() && leftAt[next] == j; ++next) lefts[next] = left;
     }
     return {left, right};

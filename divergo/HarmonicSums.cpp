@@ -6,6 +6,7 @@
 #include "common/Extended.h"
 #include "common/NumberText.h"
 #include "divergo/FastHarmonic.h"
+#include "divergo/HarmonicStep.h"
 
 namespace divergo {
 
@@ -101,28 +102,17 @@ void OrderRecords(const std::string& nText, char separator, const exact::RecordS
                      FormatGeneral(sums.right, separator), separator, true));
 }
 
-namespace {
-
-// One step of the order-of-summation loops: the term 1/i and the addition in
-// extended, the result rounded to double.
-inline double addTerm(double sum, int64_t i) {
-    const ext::Extended term = ext::Extended(1) / ext::Extended(i);
-    return (term + sum).roundedToDouble();
-}
-
-}  // namespace
-
 // The index is 64-bit so that `i <= n` can end the loop for
 // n = 2147483647 without the index passing the 32-bit range.
 double SumFromLeft(int32_t n) {
     double sum = 0.0;
-    for (int64_t i = 1; i <= n; ++i) sum = addTerm(sum, i);
+    for (int64_t i = 1; i <= n; ++i) sum = AddHarmonicTerm(sum, i);
     return sum;
 }
 
 double SumFromRight(int32_t n) {
     double sum = 0.0;
-    for (int64_t i = n; i >= 1; --i) sum = addTerm(sum, i);
+    for (int64_t i = n; i >= 1; --i) sum = AddHarmonicTerm(sum, i);
     return sum;
 }
 
