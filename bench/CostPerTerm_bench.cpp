@@ -138,6 +138,6 @@ void registerFloor() {
 
 // Registered before main() runs the benchmarks; the heavy commands register
 // theirs in main.
-const bool registered = (registerFloor(), true);
+const bool floorRegistered = (registerFloor(), true);
 
 }  // namespace
