@@ -2,8 +2,12 @@
 // What a term of the fast sums costs, against what the processor can do at
 // best (bench/COST-PER-TERM.md puts the figures together):
 //
-//   floor/fma/...      independent fused multiply-adds, 16 chains, per instruction
+//   floor/fma/...      independent fused multiply-adds, per instruction
 //   floor/div/...      independent divisions, per instruction
+//   floor/method/ymm/...  the method's own instructions for one term, written
+//                      out by hand for four lanes (AVX2 and FMA): what the
+//                      processor makes of them without a compiler in between,
+//                      per term
 //   floor/kernel/...   the block function of every kernel this processor runs,
 //                      on Newton chains as quadsum and divergo use them, per term
 //                      (harmonic-paired: both of divergo's sums at once, per
@@ -31,14 +35,14 @@ benchmark::Counter perItem(double items) {
 }
 
 #if defined(__x86_64__)
-// 16 independent accumulators, so that latency (4 cycles) never limits the
-// throughput of two ports.
-constexpr int kAccumulators = 16;
+// Independent accumulators, so that latency (4 cycles) never limits the
+// throughput of two ports: 16 of the 32 registers of AVX-512, 12 of the 16 of
+// AVX2 (with 16, one of them and the factor would live on the stack).
 constexpr int64_t kRepeats = 1 << 16;
 
 // One loop per instruction and register width: the intrinsics must be
 // inlined into a function compiled for their target.
-#define NL_THROUGHPUT_LOOP(name, isa, Vector, set1, step)                                                 \
+#define NL_THROUGHPUT_LOOP(name, isa, Vector, set1, step, kAccumulators)                                  \
     [[gnu::target(isa)]] void name    (benchmark::State& state) {                                           \
         Vector acc[kAccumulators];                                                                         \
         for (int i = 0; i < kAccumulators; ++i) acc[i] = set1(1.0 + i * 0x1p-10);                          \
@@ -56,10 +60,97 @@ constexpr int64_t kRepeats = 1 << 16;
 #define NL_FMA256(a, f) _mm256_fmadd_pd(a, f, f)
 #define NL_DIV512(a, f) _mm512_div_pd(f, a)
 #define NL_DIV256(a, f) _mm256_div_pd(f, a)
-NL_THROUGHPUT_LOOP(fmaZmm, "avx512f,fma", __m512d, _mm512_set1_pd, NL_FMA512)
-NL_THROUGHPUT_LOOP(fmaYmm, "avx2,fma", __m256d, _mm256_set1_pd, NL_FMA256)
-NL_THROUGHPUT_LOOP(divZmm, "avx512f", __m512d, _mm512_set1_pd, NL_DIV512)
-NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256)
+NL_THROUGHPUT_LOOP(fmaZmm, "avx512f,fma", __m512d, _mm512_set1_pd, NL_FMA512, 16)
+NL_THROUGHPUT_LOOP(fmaYmm, "avx2,fma", __m256d, _mm256_set1_pd, NL_FMA256, 12)
+NL_THROUGHPUT_LOOP(divZmm, "avx512f", __m512d, _mm512_set1_pd, NL_DIV512, 16)
+NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256, 12)
+
+// The method's instructions for one register of four terms, as the AVX2
+// kernel's computation asks for them (Fused<Avx2Base>, Blocks.h), each value
+// in a register of its own and the two temporaries a and b reused: the
+// residual, the refined value or the square, the rounding to an integer step,
+// the fraction, the two stores, the sum of the steps, the two maxima, and the
+// chain's next x and y. What the block adds around them (the summary, the
+// loop) is left out.
+#define NL_METHOD_RESIDUAL(X, Y)                                    \
+    "vmovapd %[one], %[a]\n vfnmadd231pd %[" X "], %[" Y "], %[a]\n" /* e = 1 - x*y */
+#define NL_METHOD_CHAIN(X, Y)                                                       \
+    "vaddpd %[advance], %[" X "], %[" X "]\n"               /* x' = x + advance */     \
+    "vmovapd %[one], %[a]\n vfnmadd231pd %[" X "], %[" Y "], %[a]\n"                  \
+    "vfmadd231pd %[a], %[" Y "], %[" Y "]\n"                /* y' = y + y*(1 - x'*y) */
+#define NL_METHOD_TRACK(V, MAX) "vpsllq $1, %[" V "], %[" V "]\n vpmaxud %[" V "], %[" MAX "], %[" MAX "]\n"
+// Series 1 and the harmonic sums: Y = y, refined = Y + Y*e,
+// g = Y*e + (Y - w).
+#define NL_METHOD_RECIPROCAL(X, Y, OFFSET)                                                 \
+    NL_METHOD_RESIDUAL(X, Y)                                                               \
+    "vmovapd %[" Y "], %[b]\n vfmadd231pd %[" Y "], %[a], %[b]\n"  /* refined */           \
+    "vaddpd %[round], %[b], %[b]\n"                                /* w + 1.5*2^52 */     \
+    "vmovapd %[b], " OFFSET "(%[out])\n vpaddq %[b], %[total], %[total]\n"                \
+    "vsubpd %[round], %[b], %[b]\n vsubpd %[b], %[" Y "], %[b]\n"    /* Y - w */            \
+    "vfmadd231pd %[" Y "], %[a], %[b]\n"                          /* g */                \
+    "vmovapd %[b], 512+" OFFSET "(%[out])\n"                                              \
+    NL_METHOD_TRACK("b", "fractionMax") NL_METHOD_TRACK("a", "residualMax") NL_METHOD_CHAIN(X, Y)
+// Series 2: v = y + y*e, Y = v*v, g = Y - w.
+#define NL_METHOD_SQUARED(X, Y, OFFSET)                                                    \
+    NL_METHOD_RESIDUAL(X, Y)                                                               \
+    "vmovapd %[" Y "], %[b]\n vfmadd231pd %[" Y "], %[a], %[b]\n"  /* v */                 \
+    NL_METHOD_TRACK("a", "residualMax")                                                    \
+    "vmulpd %[b], %[b], %[b]\n"                                    /* Y = v*v */          \
+    "vaddpd %[round], %[b], %[a]\n"                                /* w + 1.5*2^52 */     \
+    "vmovapd %[a], " OFFSET "(%[out])\n vpaddq %[a], %[total], %[total]\n"                \
+    "vsubpd %[round], %[a], %[a]\n vsubpd %[a], %[b], %[b]\n"     /* g = Y - w */        \
+    "vmovapd %[b], 512+" OFFSET "(%[out])\n"                                              \
+    NL_METHOD_TRACK("b", "fractionMax") NL_METHOD_CHAIN(X, Y)
+// One round: the four registers of slots, their steps at 32-byte offsets.
+#define NL_METHOD_ROUND(TERM, R)                                                                  \
+    TERM("x0", "y0", #R "*128+0") TERM("x1", "y1", #R "*128+32") TERM("x2", "y2", #R "*128+64") \
+        TERM("x3", "y3", #R "*128+96")
+
+// A block of 64 terms at a time (four rounds), on the chains that the kernels'
+// benchmark of the same series starts from.
+template <bool kSquared>
+[[gnu::target("avx2,fma")]] void methodPerTerm(benchmark::State& state, fastsum::Chains start) {
+    constexpr int kBatches = 4096;
+    fastsum::BlockSteps steps[fastsum::kBatchBlocks];
+    for (auto _ : state) {
+        __m256d x0 = _mm256_load_pd(start.x), x1 = _mm256_load_pd(start.x + 4), x2 = _mm256_load_pd(start.x + 8),
+                x3 = _mm256_load_pd(start.x + 12);
+        __m256d y0 = _mm256_load_pd(start.y), y1 = _mm256_load_pd(start.y + 4), y2 = _mm256_load_pd(start.y + 8),
+                y3 = _mm256_load_pd(start.y + 12);
+        const __m256d one = _mm256_set1_pd(1.0), round = _mm256_set1_pd(0x1.8p52),
+                      advance = _mm256_set1_pd(start.advance);
+        __m256i total = _mm256_setzero_si256(), fractionMax = total, residualMax = total;
+        __m256d a, b;
+        for (int batch = 0; batch < kBatches; ++batch) {
+            for (auto& out : steps) {
+                if constexpr (kSquared) {
+                    asm volatile(NL_METHOD_ROUND(NL_METHOD_SQUARED, 0) NL_METHOD_ROUND(NL_METHOD_SQUARED, 1)
+                                     NL_METHOD_ROUND(NL_METHOD_SQUARED, 2) NL_METHOD_ROUND(NL_METHOD_SQUARED, 3)
+                                 : [x0] "+x"(x0), [x1] "+x"(x1), [x2] "+x"(x2), [x3] "+x"(x3), [y0] "+x"(y0),
+                                   [y1] "+x"(y1), [y2] "+x"(y2), [y3] "+x"(y3), [total] "+x"(total),
+                                   [fractionMax] "+x"(fractionMax), [residualMax] "+x"(residualMax), [a] "=&x"(a),
+                                   [b] "=&x"(b)
+                                 : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)
+                                 : "memory");
+                } else {
+                    asm volatile(NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 0) NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 1)
+                                     NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 2) NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 3)
+                                 : [x0] "+x"(x0), [x1] "+x"(x1), [x2] "+x"(x2), [x3] "+x"(x3), [y0] "+x"(y0),
+                                   [y1] "+x"(y1), [y2] "+x"(y2), [y3] "+x"(y3), [total] "+x"(total),
+                                   [fractionMax] "+x"(fractionMax), [residualMax] "+x"(residualMax), [a] "=&x"(a),
+                                   [b] "=&x"(b)
+                                 : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)
+                                 : "memory");
+                }
+            }
+            benchmark::DoNotOptimize(steps);
+        }
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(fractionMax);
+        benchmark::DoNotOptimize(residualMax);
+    }
+    state.counters["per_term"] = perItem(double{kBatches} * fastsum::kBatchBlocks * fastsum::kBlockTerms);
+}
 #endif
 
 // The block function of a kernel on one kind of chain, batch after batch:
@@ -120,6 +211,9 @@ void registerFloor() {
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
         RegisterBenchmark("floor/fma/ymm", fmaYmm);
         RegisterBenchmark("floor/div/ymm", divYmm);
+        RegisterBenchmark("floor/method/ymm/series1", methodPerTerm<false>,
+                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64));
+        RegisterBenchmark("floor/method/ymm/series2", methodPerTerm<true>, fastsum::SquaredReciprocalChains(int64_t{1} << 30));
     }
 #endif
     for (const fastsum::Kernel kernel : fastsum::BlockKernels()) {
