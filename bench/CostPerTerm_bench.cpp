@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -70,8 +71,8 @@ NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256, 12)
 // in a register of its own and the two temporaries a and b reused: the
 // residual, the refined value or the square, the rounding to an integer step,
 // the fraction, the two stores, the sum of the steps, the two maxima, and the
-// chain's next x and y. What the block adds around them (the summary, the
-// loop) is left out.
+// chain's next x and y. After each block, its summary as the kernel forms it:
+// the two maxima against their limits, the lane totals and the two flags.
 #define NL_METHOD_RESIDUAL(X, Y)                                    \
     "vmovapd %[one], %[a]\n vfnmadd231pd %[" X "], %[" Y "], %[a]\n" /* e = 1 - x*y */
 #define NL_METHOD_CHAIN(X, Y)                                                       \
@@ -106,12 +107,25 @@ NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256, 12)
     TERM("x0", "y0", #R "*128+0") TERM("x1", "y1", #R "*128+32") TERM("x2", "y2", #R "*128+64") \
         TERM("x3", "y3", #R "*128+96")
 
+// A limit's top half of twice its bits, less one, in the odd elements, and
+// whether a maximum stays within it (as the AVX2 kernel's allBelow).
+[[gnu::target("avx2,fma")]] __m256i methodTops(double limit) {
+    const int32_t high = static_cast<int32_t>((std::bit_cast<uint64_t>(limit) << 1) >> 32);
+    return _mm256_set_epi32(high - 1, -1, high - 1, -1, high - 1, -1, high - 1, -1);
+}
+[[gnu::target("avx2,fma")]] inline bool methodWithin(__m256i max, __m256i tops) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(max, tops), tops)) == -1;
+}
+
 // A block of 64 terms at a time (four rounds), on the chains that the kernels'
 // benchmark of the same series starts from.
 template <bool kSquared>
-[[gnu::target("avx2,fma")]] void methodPerTerm(benchmark::State& state, fastsum::Chains start) {
+[[gnu::target("avx2,fma")]] void methodPerTerm(benchmark::State& state, fastsum::Chains start, double fractionLimit,
+                                               double residualLimit) {
     constexpr int kBatches = 4096;
     fastsum::BlockSteps steps[fastsum::kBatchBlocks];
+    fastsum::BlockSummary summaries[fastsum::kBatchBlocks];
+    const __m256i fractionTops = methodTops(fractionLimit), residualTops = methodTops(residualLimit);
     for (auto _ : state) {
         __m256d x0 = _mm256_load_pd(start.x), x1 = _mm256_load_pd(start.x + 4), x2 = _mm256_load_pd(start.x + 8),
                 x3 = _mm256_load_pd(start.x + 12);
@@ -119,10 +133,11 @@ template <bool kSquared>
                 y3 = _mm256_load_pd(start.y + 12);
         const __m256d one = _mm256_set1_pd(1.0), round = _mm256_set1_pd(0x1.8p52),
                       advance = _mm256_set1_pd(start.advance);
-        __m256i total = _mm256_setzero_si256(), fractionMax = total, residualMax = total;
         __m256d a, b;
         for (int batch = 0; batch < kBatches; ++batch) {
-            for (auto& out : steps) {
+            for (int block = 0; block < fastsum::kBatchBlocks; ++block) {
+                fastsum::BlockSteps& out = steps[block];
+                __m256i total = _mm256_setzero_si256(), fractionMax = total, residualMax = total;
                 if constexpr (kSquared) {
                     asm volatile(NL_METHOD_ROUND(NL_METHOD_SQUARED, 0) NL_METHOD_ROUND(NL_METHOD_SQUARED, 1)
                                      NL_METHOD_ROUND(NL_METHOD_SQUARED, 2) NL_METHOD_ROUND(NL_METHOD_SQUARED, 3)
@@ -142,12 +157,14 @@ template <bool kSquared>
                                  : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)
                                  : "memory");
                 }
+                fastsum::BlockSummary& summary = summaries[block];
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.laneTotals), total);
+                summary.uncertain = methodWithin(fractionMax, fractionTops) ? 0 : 1;
+                summary.residualsExact = methodWithin(residualMax, residualTops);
             }
             benchmark::DoNotOptimize(steps);
+            benchmark::DoNotOptimize(summaries);
         }
-        benchmark::DoNotOptimize(total);
-        benchmark::DoNotOptimize(fractionMax);
-        benchmark::DoNotOptimize(residualMax);
     }
     state.counters["per_term"] = perItem(double{kBatches} * fastsum::kBatchBlocks * fastsum::kBlockTerms);
 }
@@ -212,8 +229,9 @@ void registerFloor() {
         RegisterBenchmark("floor/fma/ymm", fmaYmm);
         RegisterBenchmark("floor/div/ymm", divYmm);
         RegisterBenchmark("floor/method/ymm/series1", methodPerTerm<false>,
-                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64));
-        RegisterBenchmark("floor/method/ymm/series2", methodPerTerm<true>, fastsum::SquaredReciprocalChains(int64_t{1} << 30));
+                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
+        RegisterBenchmark("floor/method/ymm/series2", methodPerTerm<true>, fastsum::SquaredReciprocalChains(int64_t{1} << 30),
+                          0.5 - 0x1p-20, 0x1p-30);
     }
 #endif
     for (const fastsum::Kernel kernel : fastsum::BlockKernels()) {

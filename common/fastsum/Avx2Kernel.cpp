@@ -55,8 +55,8 @@ struct Avx2Base {
     // one, unsigned; the even ones (bottom halves) are compared with
     // UINT32_MAX, which nothing exceeds.
     FASTSUM_TARGET static bool allBelow(Max max, double limit) {
-        const int32_t high = static_cast<int32_t>((std::bit_cast<uint64_t>(limit) << 1) >> 32);
-        const __m256i tops = _mm256_set_epi32(high - 1, -1, high - 1, -1, high - 1, -1, high - 1, -1);
+        const uint64_t high = (std::bit_cast<uint64_t>(limit) << 1) >> 32;
+        const __m256i tops = _mm256_set1_epi64x(static_cast<int64_t>(((high - 1) << 32) | 0xFFFFFFFFu));
         const __m256i within = _mm256_cmpeq_epi32(_mm256_max_epu32(max, tops), tops);
         return _mm256_movemask_epi8(within) == -1;
     }

@@ -210,13 +210,20 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
 template <class Ops, Recurrence kRecurrence, bool kPaired>
 [[gnu::always_inline]] FASTSUM_TARGET inline void blocks(Chains& chains, int count, BlockSteps* steps,
                                                          BlockSummary* summaries, double factor, BlockSteps* steps2,
-                                                         BlockSummary* summaries2, const Limits& limits) {
+                                                         BlockSummary* summaries2, const Limits& limitsIn) {
     using O = Ops;
     using V = typename O::V;
+    // A copy: the steps' stores might otherwise alias the limits, which
+    // every block would then load again.
+    const Limits limits = limitsIn;
     constexpr int W = O::kWidth;
     constexpr int kRegisters = kSlots / W;
     static_assert(kRegisters * W == kSlots && (W % kLanes == 0 || kLanes % W == 0));
-    const Constants<O> k = {O::splat(1.0), O::splat(kRound), O::splat(chains.advance), O::splat(factor),
+    // 1.5 * 2^52 read at run time: as a constant, the compiler turns
+    // w = rounded - 1.5 * 2^52 into an addition of -1.5 * 2^52, which holds a
+    // second constant in a register, where AVX2's 16 have none to spare.
+    static volatile double roundAtRunTime = kRound;
+    const Constants<O> k = {O::splat(1.0), O::splat(roundAtRunTime), O::splat(chains.advance), O::splat(factor),
                             O::constants()};
     const bool residualLimitProves = O::residualLimitProves(limits.residual);
     V x[kRegisters], y[kRegisters];
