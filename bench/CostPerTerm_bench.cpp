@@ -138,25 +138,21 @@ template <bool kSquared>
             for (int block = 0; block < fastsum::kBatchBlocks; ++block) {
                 fastsum::BlockSteps& out = steps[block];
                 __m256i total = _mm256_setzero_si256(), fractionMax = total, residualMax = total;
+                // A block of the method's instructions for TERM, on the
+                // registers above.
+#define NL_METHOD_BLOCK(TERM)                                                                                    \
+    asm volatile(NL_METHOD_ROUND(TERM, 0) NL_METHOD_ROUND(TERM, 1) NL_METHOD_ROUND(TERM, 2) NL_METHOD_ROUND(TERM, 3) \
+                 : [x0] "+x"(x0), [x1] "+x"(x1), [x2] "+x"(x2), [x3] "+x"(x3), [y0] "+x"(y0), [y1] "+x"(y1),     \
+                   [y2] "+x"(y2), [y3] "+x"(y3), [total] "+x"(total), [fractionMax] "+x"(fractionMax),           \
+                   [residualMax] "+x"(residualMax), [a] "=&x"(a), [b] "=&x"(b)                                    \
+                 : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)                    \
+                 : "memory")
                 if constexpr (kSquared) {
-                    asm volatile(NL_METHOD_ROUND(NL_METHOD_SQUARED, 0) NL_METHOD_ROUND(NL_METHOD_SQUARED, 1)
-                                     NL_METHOD_ROUND(NL_METHOD_SQUARED, 2) NL_METHOD_ROUND(NL_METHOD_SQUARED, 3)
-                                 : [x0] "+x"(x0), [x1] "+x"(x1), [x2] "+x"(x2), [x3] "+x"(x3), [y0] "+x"(y0),
-                                   [y1] "+x"(y1), [y2] "+x"(y2), [y3] "+x"(y3), [total] "+x"(total),
-                                   [fractionMax] "+x"(fractionMax), [residualMax] "+x"(residualMax), [a] "=&x"(a),
-                                   [b] "=&x"(b)
-                                 : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)
-                                 : "memory");
+                    NL_METHOD_BLOCK(NL_METHOD_SQUARED);
                 } else {
-                    asm volatile(NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 0) NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 1)
-                                     NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 2) NL_METHOD_ROUND(NL_METHOD_RECIPROCAL, 3)
-                                 : [x0] "+x"(x0), [x1] "+x"(x1), [x2] "+x"(x2), [x3] "+x"(x3), [y0] "+x"(y0),
-                                   [y1] "+x"(y1), [y2] "+x"(y2), [y3] "+x"(y3), [total] "+x"(total),
-                                   [fractionMax] "+x"(fractionMax), [residualMax] "+x"(residualMax), [a] "=&x"(a),
-                                   [b] "=&x"(b)
-                                 : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)
-                                 : "memory");
+                    NL_METHOD_BLOCK(NL_METHOD_RECIPROCAL);
                 }
+#undef NL_METHOD_BLOCK
                 fastsum::BlockSummary& summary = summaries[block];
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.laneTotals), total);
                 summary.uncertain = methodWithin(fractionMax, fractionTops) ? 0 : 1;
