@@ -70,9 +70,11 @@ NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256, 12)
 // kernel's computation asks for them (Fused<Avx2Base>, Blocks.h), each value
 // in a register of its own and the two temporaries a and b reused: the
 // residual, the refined value or the square, the rounding to an integer step,
-// the fraction, the two stores, the sum of the steps, the two maxima, and the
-// chain's next x and y. After each block, its summary as the kernel forms it:
-// the two maxima against their limits, the lane totals and the two flags.
+// the fraction, the two stores, the sum of the steps, the maximum of the
+// fractions, and the chain's next x and y. Before each batch, the residuals
+// where it starts against their limit; after each block, its summary as the
+// kernel forms it: the maximum against its limit, the lane totals and the two
+// flags.
 #define NL_METHOD_RESIDUAL(X, Y)                                    \
     "vmovapd %[one], %[a]\n vfnmadd231pd %[" X "], %[" Y "], %[a]\n" /* e = 1 - x*y */
 #define NL_METHOD_CHAIN(X, Y)                                                       \
@@ -90,12 +92,11 @@ NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256, 12)
     "vsubpd %[round], %[b], %[b]\n vsubpd %[b], %[" Y "], %[b]\n"    /* Y - w */            \
     "vfmadd231pd %[" Y "], %[a], %[b]\n"                          /* g */                \
     "vmovapd %[b], 512+" OFFSET "(%[out])\n"                                              \
-    NL_METHOD_TRACK("b", "fractionMax") NL_METHOD_TRACK("a", "residualMax") NL_METHOD_CHAIN(X, Y)
+    NL_METHOD_TRACK("b", "fractionMax") NL_METHOD_CHAIN(X, Y)
 // Series 2: v = y + y*e, Y = v*v, g = Y - w.
 #define NL_METHOD_SQUARED(X, Y, OFFSET)                                                    \
     NL_METHOD_RESIDUAL(X, Y)                                                               \
     "vmovapd %[" Y "], %[b]\n vfmadd231pd %[" Y "], %[a], %[b]\n"  /* v */                 \
-    NL_METHOD_TRACK("a", "residualMax")                                                    \
     "vmulpd %[b], %[b], %[b]\n"                                    /* Y = v*v */          \
     "vaddpd %[round], %[b], %[a]\n"                                /* w + 1.5*2^52 */     \
     "vmovapd %[a], " OFFSET "(%[out])\n vpaddq %[a], %[total], %[total]\n"                \
@@ -135,16 +136,24 @@ template <bool kSquared>
                       advance = _mm256_set1_pd(start.advance);
         __m256d a, b;
         for (int batch = 0; batch < kBatches; ++batch) {
+            // The residuals where the batch starts, as the kernel checks them.
+            __m256i residualMax = _mm256_setzero_si256();
+            const __m256d xs[] = {x0, x1, x2, x3}, ys[] = {y0, y1, y2, y3};
+            for (int c = 0; c < 4; ++c) {
+                const __m256d e = _mm256_fnmadd_pd(xs[c], ys[c], one);
+                residualMax = _mm256_max_epu32(residualMax, _mm256_slli_epi64(_mm256_castpd_si256(e), 1));
+            }
+            const bool residualsExact = methodWithin(residualMax, residualTops);
             for (int block = 0; block < fastsum::kBatchBlocks; ++block) {
                 fastsum::BlockSteps& out = steps[block];
-                __m256i total = _mm256_setzero_si256(), fractionMax = total, residualMax = total;
+                __m256i total = _mm256_setzero_si256(), fractionMax = total;
                 // A block of the method's instructions for TERM, on the
                 // registers above.
 #define NL_METHOD_BLOCK(TERM)                                                                                    \
     asm volatile(NL_METHOD_ROUND(TERM, 0) NL_METHOD_ROUND(TERM, 1) NL_METHOD_ROUND(TERM, 2) NL_METHOD_ROUND(TERM, 3) \
                  : [x0] "+x"(x0), [x1] "+x"(x1), [x2] "+x"(x2), [x3] "+x"(x3), [y0] "+x"(y0), [y1] "+x"(y1),     \
                    [y2] "+x"(y2), [y3] "+x"(y3), [total] "+x"(total), [fractionMax] "+x"(fractionMax),           \
-                   [residualMax] "+x"(residualMax), [a] "=&x"(a), [b] "=&x"(b)                                    \
+                   [a] "=&x"(a), [b] "=&x"(b)                                                                     \
                  : [one] "x"(one), [round] "x"(round), [advance] "x"(advance), [out] "r"(&out)                    \
                  : "memory")
                 if constexpr (kSquared) {
@@ -156,7 +165,7 @@ template <bool kSquared>
                 fastsum::BlockSummary& summary = summaries[block];
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(summary.laneTotals), total);
                 summary.uncertain = methodWithin(fractionMax, fractionTops) ? 0 : 1;
-                summary.residualsExact = methodWithin(residualMax, residualTops);
+                summary.residualsExact = residualsExact;
             }
             benchmark::DoNotOptimize(steps);
             benchmark::DoNotOptimize(summaries);

@@ -150,19 +150,21 @@ FASTSUM_TARGET inline void summarizeStored(const BlockSteps& out, double fractio
 }
 
 // The register c of round r, at one scale or (with kPaired) at both.
+// `exactBelow`: the residual limit where the call's residuals were found
+// exact (0 where not), for the contract that every later residual stays
+// below it.
 template <class Ops, Recurrence kRecurrence, bool kPaired>
 [[gnu::always_inline]] FASTSUM_TARGET inline void slotRegister(const Constants<Ops>& k, typename Ops::V& x,
                                                                typename Ops::V& y, int at, BlockSteps& out,
                                                                BlockSteps* out2, Running<Ops>& running,
-                                                               Running<Ops>& running2, typename Ops::Max& residualMax,
-                                                               double* residuals) {
+                                                               Running<Ops>& running2, double exactBelow) {
     using O = Ops;
     const Term<Ops> t = termOf<Ops, kRecurrence>(k, x, y);
-    if constexpr (!hasResidual(kRecurrence)) {
-    } else if constexpr (O::kSummaryAfterRounds) {
-        O::store(residuals + at, t.e);
-    } else {
-        residualMax = O::track(residualMax, t.e);
+    if constexpr (nl::kContractsChecked && hasResidual(kRecurrence)) {
+        // Contract: the chains' spacing keeps every residual below the limit
+        // once the call's first ones are (PROOFS.md, "The chains between
+        // their checks").
+        NL_ASSERT(exactBelow == 0 || O::allBelow(O::track(O::zeroMax(), t.e), exactBelow));
     }
     storeSteps<Ops, kRecurrence>(k, out, at, t.Y, t.e, t.c, O::add(t.refined, k.round), running);
     if constexpr (kPaired) {
@@ -179,28 +181,56 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
                                                           typename Ops::V (&x)[kSlots / Ops::kWidth],
                                                           typename Ops::V (&y)[kSlots / Ops::kWidth], int r,
                                                           BlockSteps& out, BlockSteps* out2, Running<Ops>& running,
-                                                          Running<Ops>& running2, typename Ops::Max& residualMax,
-                                                          double* residuals) {
+                                                          Running<Ops>& running2, double exactBelow) {
     constexpr int W = Ops::kWidth;
     if constexpr (kPaired && Ops::kPairedUnroll == 1) {
 #pragma GCC unroll 1
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
-                                                    residualMax, residuals);
+                                                    exactBelow);
         }
     } else if constexpr (Ops::kSummaryAfterRounds || (kPaired && Ops::kPairedUnroll == 0)) {
         // No register's terms depend on another's, nor do their stores.
 #pragma GCC ivdep
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
-                                                    residualMax, residuals);
+                                                    exactBelow);
         }
     } else {
 #pragma GCC unroll 16
         for (int c = 0; c < kSlots / W; ++c) {
             slotRegister<Ops, kRecurrence, kPaired>(k, x[c], y[c], kSlots * r + W * c, out, out2, running, running2,
-                                                    residualMax, residuals);
+                                                    exactBelow);
         }
+    }
+}
+
+// Whether every residual of the call's `count` blocks is below the limit
+// (and so exact, by the callers' proofs). Proof: PROOFS.md, "The chains
+// between their checks". A Newton chain's residuals are checked where the
+// call starts (the first round's); the chains' spacing then keeps every later
+// one below the limit, where |advance| <= c x for every x the chain passes,
+// c = (3/4) sqrt(limit). Those x lie within |span| (the call's whole advance)
+// of the first, so x >= K = |advance|/c + |span| at the start suffices, which
+// y*K < 1 - 2^-20 shows (x >= (1 - limit)/y once the residuals are checked).
+// A division's residual is at most 2^-52 by its correct rounding, below every
+// limit the callers use; a quotient has none.
+template <class Ops, Recurrence kRecurrence>
+[[gnu::always_inline]] FASTSUM_TARGET inline bool residualsStayExact(const Constants<Ops>& k,
+                                                                     const typename Ops::V (&x)[kSlots / Ops::kWidth],
+                                                                     const typename Ops::V (&y)[kSlots / Ops::kWidth],
+                                                                     double advance, int count, double limit) {
+    if constexpr (!chained(kRecurrence)) {
+        return true;
+    } else {
+        const double span = std::fabs(advance) * (kRounds * count);
+        const auto K = Ops::splat(std::fabs(advance) / (0.75 * std::sqrt(limit)) + span);
+        typename Ops::Max residualMax = Ops::zeroMax(), spacingMax = Ops::zeroMax();
+        for (int c = 0; c < kSlots / Ops::kWidth; ++c) {
+            residualMax = Ops::track(residualMax, Ops::residual(k.own, k.one, x[c], y[c]));
+            spacingMax = Ops::track(spacingMax, Ops::mul(y[c], K));
+        }
+        return Ops::allBelow(residualMax, limit) && Ops::allBelow(spacingMax, 1 - 0x1p-20);
     }
 }
 
@@ -225,44 +255,36 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
     static volatile double roundAtRunTime = kRound;
     const Constants<O> k = {O::splat(1.0), O::splat(roundAtRunTime), O::splat(chains.advance), O::splat(factor),
                             O::constants()};
-    const bool residualLimitProves = O::residualLimitProves(limits.residual);
     V x[kRegisters], y[kRegisters];
     for (int c = 0; c < kRegisters; ++c) {
         x[c] = O::load(chains.x + W * c);
         y[c] = O::load(chains.y + W * c);
     }
+    const bool residualsExact = O::residualLimitProves(limits.residual) &&
+                                residualsStayExact<O, kRecurrence>(k, x, y, chains.advance, count, limits.residual);
+    const double exactBelow = residualsExact ? limits.residual : 0;
 #pragma GCC unroll 1
     for (int b = 0; b < count; ++b) {
         Running<O> running, running2;
         for (auto& total : running.totals) total = O::zeroBits();
         running.fractionMax = O::zeroMax();
         running2 = running;
-        typename O::Max residualMax = O::zeroMax();
         BlockSteps* out2 = kPaired ? &steps2[b] : nullptr;
-        alignas(64) double residuals[O::kSummaryAfterRounds ? kBlockTerms : 1];
         if constexpr (O::kRoundsUnrolled) {
 #pragma GCC unroll 4
             for (int r = 0; r < kRounds; ++r) {
-                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax,
-                                                 residuals);
+                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, exactBelow);
             }
         } else {
 #pragma GCC unroll 1
             for (int r = 0; r < kRounds; ++r) {
-                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, residualMax,
-                                                 residuals);
+                roundOf<O, kRecurrence, kPaired>(k, x, y, r, steps[b], out2, running, running2, exactBelow);
             }
         }
         if constexpr (O::kSummaryAfterRounds) {
-            uint64_t residualsOver = 0;
-            if constexpr (hasResidual(kRecurrence)) {
-                for (int t = 0; t < kBlockTerms; ++t) residualsOver += !(std::fabs(residuals[t]) < limits.residual);
-            }
-            const bool residualsExact = residualLimitProves && residualsOver == 0;
             summarizeStored(steps[b], limits.fraction, residualsExact, summaries[b]);
             if constexpr (kPaired) summarizeStored(steps2[b], limits.fraction, residualsExact, summaries2[b]);
         } else {
-            const bool residualsExact = residualLimitProves && O::allBelow(residualMax, limits.residual);
             summarize<O>(steps[b], running, limits.fraction, residualsExact, summaries[b]);
             if constexpr (kPaired) summarize<O>(steps2[b], running2, limits.fraction, residualsExact, summaries2[b]);
         }
@@ -361,6 +383,10 @@ template <class Ops, bool kPaired, Recurrence... kAll>
     NL_ASSERT(IsBlockLimit(limits.fraction) && IsBlockLimit(limits.residual) && limits.fraction <= 0.5 &&
               (!kPaired || (factor > 0 && std::bit_cast<uint64_t>(factor) << 12 == 0)));
     NL_ASSERT(count >= 1 && count <= kBatchBlocks);
+    // Contract: a residual limit above every division's residual (2^-52 at
+    // most), and small enough for the chains' spacing to keep their
+    // residuals below it.
+    NL_ASSERT(limits.residual >= 0x1p-50 && limits.residual <= 0x1p-20);
     const bool known = ((chains.recurrence == kAll &&
                          (RunOver<Ops>::template Run<kAll, kPaired>::run(chains, count, steps, summaries, factor, steps2,
                                                                           summaries2, limits),

@@ -26,12 +26,13 @@ struct LoosenedBound {
 
 // A fraction limit beyond 1/2 proves no step: w need not be the integer
 // nearest W.
-void blockWithFractionLimit(double fractionLimit) {
+void blockWithLimits(double fractionLimit, double residualLimit) {
     fastsum::Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 2, 0x1p64);
     fastsum::BlockSteps steps;
     fastsum::BlockSummary summary;
-    fastsum::BlockFunctionFor(Kernel::Automatic)(chains, 1, &steps, &summary, {fractionLimit, 0x1p-34});
+    fastsum::BlockFunctionFor(Kernel::Automatic)(chains, 1, &steps, &summary, {fractionLimit, residualLimit});
 }
+void blockWithFractionLimit(double fractionLimit) { blockWithLimits(fractionLimit, 0x1p-34); }
 
 TEST(Contracts, LoosenedBoundsStopTheProgram) {
     if (!nl::kContractsChecked) {
@@ -40,6 +41,9 @@ TEST(Contracts, LoosenedBoundsStopTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const LoosenedBound cases[] = {
         {"a fraction limit above 1/2", [] { blockWithFractionLimit(0.75); }},
+        // The chains' spacing keeps their residuals below limits up to 2^-20
+        // alone.
+        {"a residual limit above 2^-20", [] { blockWithLimits(0.5 - 0x1p-20, 0x1p-19); }},
         // Series 1's d = 2n+1 reaches 2^32: its residuals are no longer
         // exact.
         {"series 1 past 2^31 terms",

@@ -288,6 +288,49 @@ TEST(FastSumKernels, DriftedChainsFailTheResidualLimit) {
     }
 }
 
+// The residuals are checked where a call starts; its chains' spacing carries
+// the check through its blocks: |advance| <= (3/4) x sqrt(limit) for every x
+// the chains pass, which the kernels take as x >= 16/c + 64 * blocks at the
+// call's start for a step of 1 (c = (3/4) 2^-17 at the limit 2^-34: 16/c =
+// 2796202.7). Chains that start below that report no exact residual however
+// small theirs are; above it every certain step is the nearest integer.
+TEST(FastSumKernels, ChainsSpacedTooWideReportNoExactResiduals) {
+    struct Spacing {
+        int64_t first;
+        int direction;
+        int blocks;
+        bool exact;
+    };
+    constexpr int64_t kLowest = 2796203;
+    const Spacing spacings[] = {
+        {kLowest + 64 - 3, 1, 1, false},
+        {kLowest + 64 * 3 + 10, 1, 3, true},
+        // Falling: the last slot starts lowest, 15 below the first.
+        {kLowest + 15 + 64 + 10, -1, 1, true},
+        {kLowest + 15 + 64 + 10, -1, 2, false},
+    };
+    for (const Kernel kernel : blockKernels()) {
+        for (const Spacing& s : spacings) {
+            Chains chains = fastsum::ReciprocalChains(s.first, s.direction, 0x1p64);
+            std::vector<BlockSteps> steps(s.blocks);
+            std::vector<BlockSummary> summaries(s.blocks);
+            fastsum::BlockFunctionFor(kernel)(chains, s.blocks, steps.data(), summaries.data(),
+                                              {0.5 - 0x1p-20, 0x1p-34});
+            for (int b = 0; b < s.blocks; ++b) {
+                EXPECT_EQ(summaries[b].residualsExact, s.exact)
+                    << KernelName(kernel) << ", from " << s.first << ", block " << b;
+                if (!summaries[b].residualsExact) continue;
+                for (int k = 0; k < fastsum::kBlockTerms; ++k) {
+                    const int64_t d = s.first + s.direction * (int64_t{fastsum::kBlockTerms} * b + k);
+                    if (summaries[b].certain(k)) {
+                        ASSERT_EQ(steps[b].step(k), nearest(u128{1} << 64, d)) << KernelName(kernel) << ", d = " << d;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Dekker proves its residuals exact only below 2^-30 (the split products'
 // partial sums are exact there): a wider residual limit passes no block.
 TEST(FastSumKernels, DekkerRefusesResidualLimitsItCannotProve) {
