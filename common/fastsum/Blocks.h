@@ -212,7 +212,7 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
 // one below the limit, where |advance| <= c x for every x the chain passes,
 // c = (3/4) sqrt(limit). Those x lie within |span| (the call's whole advance)
 // of the first, so x >= K = |advance|/c + |span| at the start suffices, which
-// y*K < 1 - 2^-20 shows (x >= (1 - limit)/y once the residuals are checked).
+// y*K < 1 - 2^-19 shows (x > (1 - limit)/y once the residuals are checked).
 // A division's residual is at most 2^-52 by its correct rounding, below every
 // limit the callers use; a quotient has none.
 template <class Ops, Recurrence kRecurrence>
@@ -230,7 +230,7 @@ template <class Ops, Recurrence kRecurrence>
             residualMax = Ops::track(residualMax, Ops::residual(k.own, k.one, x[c], y[c]));
             spacingMax = Ops::track(spacingMax, Ops::mul(y[c], K));
         }
-        return Ops::allBelow(residualMax, limit) && Ops::allBelow(spacingMax, 1 - 0x1p-20);
+        return Ops::allBelow(residualMax, limit) && Ops::allBelow(spacingMax, 1 - 0x1p-19);
     }
 }
 

@@ -36,9 +36,11 @@
 // The caller proves, for its own sums, that |g| below a fraction limit and
 // |e| below a residual limit make w the exact step of the term; the block
 // reports w and g term by term, the terms whose |g| missed the fraction
-// limit, and whether every |e| met the residual limit. Nothing here is a
-// premise of correctness: a chain that drifted only makes its terms fail the
-// limits.
+// limit, and whether every |e| met the residual limit: checked where each
+// call starts, together with the chains' spacing, which keeps every later
+// |e| of the call below the limit (PROOFS.md, "The chains between their
+// checks"). Nothing here is a premise of correctness: a chain that drifted,
+// or one spaced too wide, only makes its terms fail the limits.
 //
 // The kernels read and write doubles and 64-bit integers only: the running
 // sums, whatever their format, stay with the callers.
@@ -157,7 +159,7 @@ struct alignas(64) BlockSteps {
 struct BlockSummary {
     uint64_t laneTotals[kLanes];  // per lane j: the sum of the rounded bits of its 16 terms
     uint64_t uncertain;           // bit k set where |g| of term k is not below the fraction limit (or NaN)
-    bool residualsExact;          // every |e| below the residual limit
+    bool residualsExact;          // every |e| below the residual limit (see above)
 
     bool fractionsCertain() const { return uncertain == 0; }
     bool certain(int k) const { return ((uncertain >> k) & 1) == 0; }

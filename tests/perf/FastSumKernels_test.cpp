@@ -304,10 +304,10 @@ TEST(FastSumKernels, ChainsSpacedTooWideReportNoExactResiduals) {
     constexpr int64_t kLowest = 2796203;
     const Spacing spacings[] = {
         {kLowest + 64 - 3, 1, 1, false},
-        {kLowest + 64 * 3 + 10, 1, 3, true},
+        {kLowest + 64 * 3 + 20, 1, 3, true},
         // Falling: the last slot starts lowest, 15 below the first.
-        {kLowest + 15 + 64 + 10, -1, 1, true},
-        {kLowest + 15 + 64 + 10, -1, 2, false},
+        {kLowest + 15 + 64 + 20, -1, 1, true},
+        {kLowest + 15 + 64 + 20, -1, 2, false},
     };
     for (const Kernel kernel : blockKernels()) {
         for (const Spacing& s : spacings) {
