@@ -45,14 +45,18 @@ nl_install_deb() {
     DEBIAN_FRONTEND=noninteractive nl_as_root apt-get install -y -qq "$1"
 }
 
-# The tests run the programs under a Czech locale too, whose decimal
-# separator is a comma.
 # The programs run under Czech, whose decimal separator is a comma; the
 # browsers in the languages the web tests use (WebKitGTK takes
-# navigator.language from an installed locale).
+# navigator.language from an installed locale). Each is also listed in
+# /etc/locale.gen: a later locale-gen (the locales package's trigger, run
+# when apt installs another architecture's libc, as the aarch64 set-up does)
+# rebuilds the locales from that list alone and would drop it.
 nl_test_locales() {
     local l
     for l in cs_CZ de_DE en_GB en_US; do
+        if [ -f /etc/locale.gen ] && ! grep -qx "$l.UTF-8 UTF-8" /etc/locale.gen; then
+            echo "$l.UTF-8 UTF-8" | nl_as_root tee -a /etc/locale.gen >/dev/null
+        fi
         locale -a 2>/dev/null | grep -qix "$l.utf8" && continue
         nl_install locales
         echo "$nl_name: generating the locale $l.UTF-8"
