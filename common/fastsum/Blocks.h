@@ -205,25 +205,26 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
     }
 }
 
-// Whether every residual of the call's `count` blocks is below the limit
-// (and so exact, by the callers' proofs). Proof: PROOFS.md, "The chains
-// between their checks". A Newton chain's residuals are checked where the
-// call starts (the first round's); the chains' spacing then keeps every later
-// one below the limit, where |advance| <= c x for every x the chain passes,
-// c = (3/4) 2^floor(E/2) <= (3/4) sqrt(limit) for a limit in [2^E, 2^(E+1))
-// (inverseSpacing). Those x lie within |span| (the call's whole advance)
-// of the first, so x >= K = |advance|/c + |span| at the start suffices, which
-// y*K < 1 - 2^-19 shows (x > (1 - limit)/y once the residuals are checked).
-// A division's residual is at most 2^-52 by its correct rounding, below every
-// limit the callers use; a quotient has none.
-// 1/c for the spacing above, from the limit's exponent alone: a square root
-// and a division here would lie on the path of every call's first summary.
+// 1/c for the chains' spacing below: c = (3/4) 2^floor(E/2) <= (3/4)
+// sqrt(limit) for a limit in [2^E, 2^(E+1)), from the limit's exponent alone,
+// as a square root and a division would lie on the path of every call's first
+// summary.
 FASTSUM_TARGET inline double inverseSpacing(double limit) {
     const int exponent = static_cast<int>(std::bit_cast<uint64_t>(limit) >> 52) - 1023;  // limit > 0, normal
     const uint64_t inverseRoot = static_cast<uint64_t>(1023 - (exponent >> 1)) << 52;   // 2^-floor(E/2)
     return (4.0 / 3.0) * std::bit_cast<double>(inverseRoot);
 }
 
+// Whether every residual of the call's `count` blocks is below the limit
+// (and so exact, by the callers' proofs). Proof: PROOFS.md, "The chains
+// between their checks". A Newton chain's residuals are checked where the
+// call starts (the first round's); the chains' spacing then keeps every later
+// one below the limit, where |advance| <= c x for every x the chain passes.
+// Those x lie within |span| (the call's whole advance) of the first, so
+// x >= K = |advance|/c + |span| at the start suffices, which y*K < 1 - 2^-19
+// shows (x > (1 - limit)/y once the residuals are checked). A division's
+// residual is at most 2^-52 by its correct rounding, below every limit the
+// callers use; a quotient has none.
 template <class Ops, Recurrence kRecurrence>
 [[gnu::always_inline]] FASTSUM_TARGET inline bool residualsStayExact(const Constants<Ops>& k,
                                                                      const typename Ops::V (&x)[kSlots / Ops::kWidth],
@@ -232,8 +233,8 @@ template <class Ops, Recurrence kRecurrence>
     if constexpr (!chained(kRecurrence)) {
         return true;
     } else {
-        const double span = std::fabs(advance) * (kRounds * count);
-        const auto K = Ops::splat(std::fabs(advance) * inverseSpacing(limit) + span);
+        const double step = std::fabs(advance);
+        const auto K = Ops::splat(step * inverseSpacing(limit) + step * (kRounds * count));
         typename Ops::Max residualMax = Ops::zeroMax(), spacingMax = Ops::zeroMax();
         for (int c = 0; c < kSlots / Ops::kWidth; ++c) {
             residualMax = Ops::track(residualMax, Ops::residual(k.own, k.one, x[c], y[c]));

@@ -24,8 +24,8 @@ struct LoosenedBound {
     std::function<void()> run;
 };
 
-// A fraction limit beyond 1/2 proves no step: w need not be the integer
-// nearest W.
+// One block of series 1's chains under the given limits. A fraction limit
+// beyond 1/2 proves no step: w need not be the integer nearest W.
 void blockWithLimits(double fractionLimit, double residualLimit) {
     fastsum::Chains chains = fastsum::ReciprocalChains(int64_t{1} << 30, 2, 0x1p64);
     fastsum::BlockSteps steps;
