@@ -265,7 +265,14 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
     static volatile double roundAtRunTime = kRound;
     const Constants<O> k = {O::splat(1.0), O::splat(roundAtRunTime), O::splat(chains.advance), O::splat(factor),
                             O::constants()};
+    // The chains in registers for the whole call. Both copies are unrolled
+    // at once: as loops, GCC turns them into calls of memcpy (its loop
+    // distribution), which leave x and y in memory, and with AVX2's 16
+    // registers a block then spills and reloads some of them and of the sums
+    // (about 8 % more time per term; floor/kernel against floor/method in
+    // bench/).
     V x[kRegisters], y[kRegisters];
+#pragma GCC unroll 16
     for (int c = 0; c < kRegisters; ++c) {
         x[c] = O::load(chains.x + W * c);
         y[c] = O::load(chains.y + W * c);
@@ -299,6 +306,7 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
             if constexpr (kPaired) summarize<O>(steps2[b], running2, limits.fraction, residualsExact, summaries2[b]);
         }
     }
+#pragma GCC unroll 16
     for (int c = 0; c < kRegisters; ++c) {
         O::store(chains.x + W * c, x[c]);
         O::store(chains.y + W * c, y[c]);
