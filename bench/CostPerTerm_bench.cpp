@@ -82,15 +82,13 @@ NL_THROUGHPUT_LOOP(divYmm, "avx2", __m256d, _mm256_set1_pd, NL_DIV256, 12)
     "vmovapd %[one], %[a]\n vfnmadd231pd %[" X "], %[" Y "], %[a]\n"                  \
     "vfmadd231pd %[a], %[" Y "], %[" Y "]\n"                /* y' = y + y*(1 - x'*y) */
 #define NL_METHOD_TRACK(V, MAX) "vpsllq $1, %[" V "], %[" V "]\n vpmaxud %[" V "], %[" MAX "], %[" MAX "]\n"
-// Series 1 and the harmonic sums: Y = y, refined = Y + Y*e,
-// g = Y*e + (Y - w).
+// Series 1 (CoarseReciprocal): Y = y, refined = Y + Y*e, g = refined - w.
 #define NL_METHOD_RECIPROCAL(X, Y, OFFSET)                                                 \
     NL_METHOD_RESIDUAL(X, Y)                                                               \
     "vmovapd %[" Y "], %[b]\n vfmadd231pd %[" Y "], %[a], %[b]\n"  /* refined */           \
-    "vaddpd %[round], %[b], %[b]\n"                                /* w + 1.5*2^52 */     \
-    "vmovapd %[b], " OFFSET "(%[out])\n vpaddq %[b], %[total], %[total]\n"                \
-    "vsubpd %[round], %[b], %[b]\n vsubpd %[b], %[" Y "], %[b]\n"    /* Y - w */            \
-    "vfmadd231pd %[" Y "], %[a], %[b]\n"                          /* g */                \
+    "vaddpd %[round], %[b], %[a]\n"                                /* w + 1.5*2^52 */     \
+    "vmovapd %[a], " OFFSET "(%[out])\n vpaddq %[a], %[total], %[total]\n"                \
+    "vsubpd %[round], %[a], %[a]\n vsubpd %[a], %[b], %[b]\n"     /* g = refined - w */  \
     "vmovapd %[b], 512+" OFFSET "(%[out])\n"                                              \
     NL_METHOD_TRACK("b", "fractionMax") NL_METHOD_CHAIN(X, Y)
 // Series 2: v = y + y*e, Y = v*v, g = Y - w.
@@ -234,7 +232,7 @@ void registerFloor() {
         RegisterBenchmark("floor/fma/ymm", fmaYmm);
         RegisterBenchmark("floor/div/ymm", divYmm);
         RegisterBenchmark("floor/method/ymm/series1", methodPerTerm<false>,
-                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
+                          fastsum::CoarseReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
         RegisterBenchmark("floor/method/ymm/series2", methodPerTerm<true>, fastsum::SquaredReciprocalChains(int64_t{1} << 30),
                           0.5 - 0x1p-20, 0x1p-30);
     }
@@ -247,7 +245,7 @@ void registerFloor() {
                           fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p48), 0.5 - 0x1p-12 - 0x1p-19, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/harmonic-paired").c_str(), pairedPerTerm, kernel);
         RegisterBenchmark(("floor/kernel/" + name + "/series1").c_str(), kernelPerTerm, kernel,
-                          fastsum::ReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
+                          fastsum::CoarseReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/series2").c_str(), kernelPerTerm, kernel,
                           fastsum::SquaredReciprocalChains(int64_t{1} << 30), 0.5 - 0x1p-20, 0x1p-30);
     }

@@ -44,7 +44,7 @@ struct Series1 {
         case Form::Quotient: return fastsum::QuotientChains(2 * n + 1, 2, 0x1p64);
         case Form::Chained: break;
         }
-        return fastsum::ReciprocalChains(2 * n + 1, 2, 0x1p64);
+        return fastsum::CoarseReciprocalChains(2 * n + 1, 2, 0x1p64);
     }
 };
 
@@ -100,7 +100,9 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // For a term with denominator d, W = 2^64/d (real); the block forms Y
 // close to W, w = Y (+ Y*e) rounded to an integer and g close to W - w.
 // Contract, by form (limits below):
-//   series 1, chains:   d > 2^23 (W < 2^41), |e| < 2^-34, |g| < 1/2 - 2^-20;
+//   series 1, chains:   d > 2^23 (W < 2^41), |e| < 2^-34,
+//                       |g| < 1/2 - 2^(11-j) for d >= 2^j, g the fraction
+//                       of the value rounded (CoarseReciprocal);
 //   series 2, chains:   n >= 2^20 (W <= 2^24), |e| < 2^-30, |g| < 1/2 - 2^-20;
 //   divisions:          2^14 < d < 2^40 (W < 2^50), |e| < 2^-34,
 //                       |g| < 1/2 - 2^-10;
@@ -116,11 +118,25 @@ constexpr int64_t kChainsFrom2 = int64_t{1} << 20;   // d = n^2 >= 2^40
 constexpr int64_t kDividedFrom2 = int64_t{1} << 8;   // d = n^2 >= 2^16
 
 constexpr double kResidualLimit = 0x1p-34;
-constexpr fastsum::Limits kChainLimits1 = {0.5 - 0x1p-20, kResidualLimit};
 constexpr fastsum::Limits kChainLimits2 = {0.5 - 0x1p-20, 0x1p-30};
 constexpr fastsum::Limits kDividedLimits = {0.5 - 0x1p-10, kResidualLimit};
-static_assert(fastsum::IsBlockLimit(kChainLimits1.fraction) && fastsum::IsBlockLimit(kDividedLimits.fraction) &&
-              fastsum::IsBlockLimit(kResidualLimit) && fastsum::IsBlockLimit(kChainLimits2.residual));
+static_assert(fastsum::IsBlockLimit(kDividedLimits.fraction) && fastsum::IsBlockLimit(kResidualLimit) &&
+              fastsum::IsBlockLimit(kChainLimits2.residual));
+
+// Series 1's chains from term n on: the fraction is that of the refined
+// value, whose rounding (up to 2^(10-j) for d = 2n+1 >= 2^j, W < 2^(64-j))
+// the limit 1/2 - 2^(11-j) covers, from 1/2 - 2^-12 at d > 2^23 to
+// 1/2 - 2^-20 at d > 2^31. The first term of a batch has its largest W.
+fastsum::Limits chainLimits1(int64_t n) {
+    const int j = std::bit_width(static_cast<uint64_t>(2 * n + 1)) - 1;
+    // Contract: 2^23 < d < 2^32, where the limit keeps 20 bits below 1/2
+    // (fastsum::IsBlockLimit).
+    NL_ASSERT(j >= 23 && j <= 31);
+    // 2^(11-j) from its bits: a call of ldexp in every batch would cost more
+    // than the batch's summaries.
+    const double margin = std::bit_cast<double>(static_cast<uint64_t>(1023 + 11 - j) << 52);
+    return {0.5 - margin, kResidualLimit};
+}
 
 // Series 1's quotients count a step as certain where Y is not a
 // half-integer (the residual limit is met by every e = 0); series 2's keep
@@ -128,12 +144,13 @@ static_assert(fastsum::IsBlockLimit(kChainLimits1.fraction) && fastsum::IsBlockL
 constexpr fastsum::Limits kQuotientLimits1 = {0.5, kResidualLimit};
 static_assert(fastsum::IsBlockLimit(kQuotientLimits1.fraction));
 
-// The limits that prove a series' steps in each form.
+// The limits that prove a series' steps in each form, for a batch of blocks
+// from term n on.
 template <class Series>
-constexpr const fastsum::Limits& limitsFor(Form form) {
+fastsum::Limits limitsFor(Form form, int64_t n) {
     if (form == Form::Divided) return kDividedLimits;
     if constexpr (std::is_same_v<Series, Series1>) {
-        return form == Form::Quotient ? kQuotientLimits1 : kChainLimits1;
+        return form == Form::Quotient ? kQuotientLimits1 : chainLimits1(n);
     } else {
         return kChainLimits2;
     }
@@ -195,7 +212,7 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
-        block(chains, static_cast<int>(count), steps, summaries, limitsFor<Series>(divided ? Form::Divided : beyond));
+        block(chains, static_cast<int>(count), steps, summaries, limitsFor<Series>(divided ? Form::Divided : beyond, n));
         for (int j = 0; j < count; ++j) {
             const int64_t nb = n + j * kBlockTerms;
             const fastsum::BlockSummary& summary = summaries[j];

@@ -71,7 +71,8 @@ namespace {
 // for a row of each recurrence the sums use.
 bool formsAgree() {
     using namespace fastsum;
-    const Chains rows[] = {ReciprocalChains(int64_t{1} << 23 | 1, 2, 0x1p64), DividedChains(16385, 2, 0x1p64),
+    const Chains rows[] = {ReciprocalChains(int64_t{1} << 23 | 1, 2, 0x1p64),
+                           CoarseReciprocalChains(int64_t{1} << 23 | 1, 2, 0x1p64), DividedChains(16385, 2, 0x1p64),
                            SquaredReciprocalChains(int64_t{1} << 20), SquaredDividedChains(256),
                            ReciprocalChains(2147483647 - 64 * 8 * 4, -1, 0x1p48), DividedChains(300, 1, 0x1p50),
                            QuotientChains(int64_t{1} << 23 | 1, 2, 0x1p64), SquaredQuotientChains(int64_t{1} << 20),

@@ -98,13 +98,15 @@ struct Running {
     typename Ops::Max fractionMax;
 };
 
-// The steps of one register at one scale, with the running sums.
+// The steps of one register at one scale, with the running sums: `value`
+// rounded to an integer w (`rounded`, w + 1.5 * 2^52) and its fraction g.
 template <class Ops, Recurrence kRecurrence>
 [[gnu::always_inline]] FASTSUM_TARGET inline void storeSteps(const Constants<Ops>& k, BlockSteps& out, int at,
                                                              typename Ops::V Y, typename Ops::V e, typename Ops::V c,
-                                                             typename Ops::V rounded, Running<Ops>& running) {
+                                                             typename Ops::V value, typename Ops::V rounded,
+                                                             Running<Ops>& running) {
     const auto w = Ops::sub(rounded, k.round);
-    const auto g = refines(kRecurrence) ? Ops::fraction(Y, e, c, w) : Ops::sub(Y, w);
+    const auto g = fractionOfRounded(kRecurrence) ? Ops::sub(value, w) : Ops::fraction(Y, e, c, w);
     Ops::storeBits(out.roundedBits + at, rounded);
     Ops::store(out.fraction + at, g);
     if constexpr (!Ops::kSummaryAfterRounds) {
@@ -166,12 +168,13 @@ template <class Ops, Recurrence kRecurrence, bool kPaired>
         // their checks").
         NL_ASSERT(exactBelow == 0 || O::allBelow(O::track(O::zeroMax(), t.e), exactBelow));
     }
-    storeSteps<Ops, kRecurrence>(k, out, at, t.Y, t.e, t.c, O::add(t.refined, k.round), running);
+    storeSteps<Ops, kRecurrence>(k, out, at, t.Y, t.e, t.c, t.refined, O::add(t.refined, k.round), running);
     if constexpr (kPaired) {
         // factor * refined + 1.5 * 2^52 in one rounding, as refined would be
         // at the second scale (exactly factor times this one) plus 1.5 * 2^52.
         storeSteps<Ops, kRecurrence>(k, *out2, at, O::mul(t.Y, k.factor), t.e, O::scaled(t.c, k.factor),
-                                     O::roundScaled(t.refined, k.factor, k.round), running2);
+                                     O::mul(t.refined, k.factor), O::roundScaled(t.refined, k.factor, k.round),
+                                     running2);
     }
 }
 

@@ -28,6 +28,13 @@ enum class Recurrence {
     // denominators of a slot grow by 16 steps) and y takes one Newton step
     // y' = y + y*(1 - x'*y). Y = y.
     Reciprocal,
+    // The chains of Reciprocal, and w as there, but g = RN(Y + Y*e) - w
+    // (exact): the fraction of the value rounded, not of Y + Y*e. One
+    // operation less per term; the refined value's own rounding, up to half
+    // an ulp of W, then has to lie inside the caller's fraction limit, which
+    // suits terms whose W has few bits above the binary point (quadsum's
+    // series 1).
+    CoarseReciprocal,
     // x = d/C as for Reciprocal, but Y = RN(1/x) = RN(C/d), one division per
     // term: |e| is at most about 2^-53 for any d, where a Newton chain needs
     // denominators that grow slowly against their size. For the first, small
@@ -81,6 +88,13 @@ inline Chains ReciprocalChains(int64_t first, int64_t step, double scale) {
     return chains;
 }
 
+// The same row of denominators, the fraction taken from the rounded value.
+inline Chains CoarseReciprocalChains(int64_t first, int64_t step, double scale) {
+    Chains chains = ReciprocalChains(first, step, scale);
+    chains.recurrence = Recurrence::CoarseReciprocal;
+    return chains;
+}
+
 // The same row of denominators with one division per term.
 inline Chains DividedChains(int64_t first, int64_t step, double scale) {
     Chains chains = ReciprocalChains(first, step, scale);
@@ -125,16 +139,24 @@ inline Chains SquaredQuotientChains(int64_t first) {
     return chains;
 }
 
-// Whether a recurrence refines Y by its residual (w = Y + Y*e rounded,
-// g = Y*e + (Y - w)); the others round Y itself, and g = Y - w is exact.
+// Whether a recurrence refines Y by its residual (w = Y + Y*e rounded); the
+// others round Y itself.
 constexpr bool refines(Recurrence recurrence) {
-    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::Divided ||
-           recurrence == Recurrence::SquaredDivided;
+    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::CoarseReciprocal ||
+           recurrence == Recurrence::Divided || recurrence == Recurrence::SquaredDivided;
+}
+
+// Whether g is the value rounded less w, exact (Y - w, or RN(Y + Y*e) - w
+// for CoarseReciprocal); else g = RN(Y*e + (Y - w)), the fraction of Y + Y*e
+// itself.
+constexpr bool fractionOfRounded(Recurrence recurrence) {
+    return !refines(recurrence) || recurrence == Recurrence::CoarseReciprocal;
 }
 
 // Whether a recurrence carries a Newton chain from round to round.
 constexpr bool chained(Recurrence recurrence) {
-    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::SquaredReciprocal;
+    return recurrence == Recurrence::Reciprocal || recurrence == Recurrence::CoarseReciprocal ||
+           recurrence == Recurrence::SquaredReciprocal;
 }
 
 // Whether a recurrence has a residual at all (e = 0 for the quotients).
@@ -159,7 +181,8 @@ template <class Ops, Recurrence kRecurrence>
                                                               typename Ops::V& y) {
     using O = Ops;
     Term<Ops> t;
-    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::Divided) {
+    if constexpr (kRecurrence == Recurrence::Reciprocal || kRecurrence == Recurrence::CoarseReciprocal ||
+                  kRecurrence == Recurrence::Divided) {
         t.Y = kRecurrence == Recurrence::Divided ? O::div(k.one, x) : y;
         t.e = O::residual(k.own, k.one, x, t.Y);
     } else if constexpr (kRecurrence == Recurrence::SquaredDivided) {
@@ -194,8 +217,9 @@ template <Recurrence... kAll>
 struct RecurrenceList {};
 
 // Every recurrence above, for the kernels' dispatch on Chains::recurrence.
-using AllRecurrences = RecurrenceList<Recurrence::Reciprocal, Recurrence::Divided, Recurrence::SquaredReciprocal,
-                                      Recurrence::SquaredDivided, Recurrence::Quotient, Recurrence::SquaredQuotient>;
+using AllRecurrences = RecurrenceList<Recurrence::Reciprocal, Recurrence::CoarseReciprocal, Recurrence::Divided,
+                                      Recurrence::SquaredReciprocal, Recurrence::SquaredDivided, Recurrence::Quotient,
+                                      Recurrence::SquaredQuotient>;
 
 }  // namespace
 }  // namespace fastsum::kernels
