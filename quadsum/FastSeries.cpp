@@ -212,7 +212,8 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
-        block(chains, static_cast<int>(count), steps, summaries, limitsFor<Series>(divided ? Form::Divided : beyond, n));
+        const fastsum::Limits limits = limitsFor<Series>(divided ? Form::Divided : beyond, n);
+        block(chains, static_cast<int>(count), steps, summaries, limits);
         for (int j = 0; j < count; ++j) {
             const int64_t nb = n + j * kBlockTerms;
             const fastsum::BlockSummary& summary = summaries[j];
