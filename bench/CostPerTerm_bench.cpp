@@ -232,7 +232,7 @@ void registerFloor() {
         RegisterBenchmark("floor/fma/ymm", fmaYmm);
         RegisterBenchmark("floor/div/ymm", divYmm);
         RegisterBenchmark("floor/method/ymm/series1", methodPerTerm<false>,
-                          fastsum::CoarseReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
+                          fastsum::CoarseReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5, 0x1p-34);
         RegisterBenchmark("floor/method/ymm/series2", methodPerTerm<true>, fastsum::SquaredReciprocalChains(int64_t{1} << 30),
                           0.5 - 0x1p-20, 0x1p-30);
     }
@@ -245,7 +245,7 @@ void registerFloor() {
                           fastsum::ReciprocalChains(int64_t{1} << 30, 1, 0x1p48), 0.5 - 0x1p-12 - 0x1p-19, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/harmonic-paired").c_str(), pairedPerTerm, kernel);
         RegisterBenchmark(("floor/kernel/" + name + "/series1").c_str(), kernelPerTerm, kernel,
-                          fastsum::CoarseReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5 - 0x1p-20, 0x1p-34);
+                          fastsum::CoarseReciprocalChains((int64_t{1} << 31) + 1, 2, 0x1p64), 0.5, 0x1p-34);
         RegisterBenchmark(("floor/kernel/" + name + "/series2").c_str(), kernelPerTerm, kernel,
                           fastsum::SquaredReciprocalChains(int64_t{1} << 30), 0.5 - 0x1p-20, 0x1p-30);
     }

@@ -100,9 +100,8 @@ inline Extended fromUpperHalfSignificand(uint64_t S) { return ext::fromBits(kUpp
 // For a term with denominator d, W = 2^64/d (real); the block forms Y
 // close to W, w = Y (+ Y*e) rounded to an integer and g close to W - w.
 // Contract, by form (limits below):
-//   series 1, chains:   d > 2^23 (W < 2^41), |e| < 2^-34,
-//                       |g| < 1/2 - 2^(11-j) for d >= 2^j, g the fraction
-//                       of the value rounded (CoarseReciprocal);
+//   series 1, chains:   d > 2^23 (W < 2^41), |e| < 2^-34, |g| < 1/2, g the
+//                       fraction of the value rounded (CoarseReciprocal);
 //   series 2, chains:   n >= 2^20 (W <= 2^24), |e| < 2^-30, |g| < 1/2 - 2^-20;
 //   divisions:          2^14 < d < 2^40 (W < 2^50), |e| < 2^-34,
 //                       |g| < 1/2 - 2^-10;
@@ -118,25 +117,14 @@ constexpr int64_t kChainsFrom2 = int64_t{1} << 20;   // d = n^2 >= 2^40
 constexpr int64_t kDividedFrom2 = int64_t{1} << 8;   // d = n^2 >= 2^16
 
 constexpr double kResidualLimit = 0x1p-34;
+// Series 1's chains count a step as certain where the refined value is not
+// a half-integer: W > 2^32 puts it on a grid no finer than 2^-20, which
+// leaves every other fraction at least 2^-20 inside 1/2.
+constexpr fastsum::Limits kChainLimits1 = {0.5, kResidualLimit};
 constexpr fastsum::Limits kChainLimits2 = {0.5 - 0x1p-20, 0x1p-30};
 constexpr fastsum::Limits kDividedLimits = {0.5 - 0x1p-10, kResidualLimit};
-static_assert(fastsum::IsBlockLimit(kDividedLimits.fraction) && fastsum::IsBlockLimit(kResidualLimit) &&
-              fastsum::IsBlockLimit(kChainLimits2.residual));
-
-// Series 1's chains from term n on: the fraction is that of the refined
-// value, whose rounding (up to 2^(10-j) for d = 2n+1 >= 2^j, W < 2^(64-j))
-// the limit 1/2 - 2^(11-j) covers, from 1/2 - 2^-12 at d > 2^23 to
-// 1/2 - 2^-20 at d > 2^31. The first term of a batch has its largest W.
-fastsum::Limits chainLimits1(int64_t n) {
-    const int j = std::bit_width(static_cast<uint64_t>(2 * n + 1)) - 1;
-    // Contract: 2^23 < d < 2^32, where the limit keeps 20 bits below 1/2
-    // (fastsum::IsBlockLimit).
-    NL_ASSERT(j >= 23 && j <= 31);
-    // 2^(11-j) from its bits: a call of ldexp in every batch would cost more
-    // than the batch's summaries.
-    const double margin = std::bit_cast<double>(static_cast<uint64_t>(1023 + 11 - j) << 52);
-    return {0.5 - margin, kResidualLimit};
-}
+static_assert(fastsum::IsBlockLimit(kChainLimits1.fraction) && fastsum::IsBlockLimit(kDividedLimits.fraction) &&
+              fastsum::IsBlockLimit(kResidualLimit) && fastsum::IsBlockLimit(kChainLimits2.residual));
 
 // Series 1's quotients count a step as certain where Y is not a
 // half-integer (the residual limit is met by every e = 0); series 2's keep
@@ -144,13 +132,12 @@ fastsum::Limits chainLimits1(int64_t n) {
 constexpr fastsum::Limits kQuotientLimits1 = {0.5, kResidualLimit};
 static_assert(fastsum::IsBlockLimit(kQuotientLimits1.fraction));
 
-// The limits that prove a series' steps in each form, for a batch of blocks
-// from term n on.
+// The limits that prove a series' steps in each form.
 template <class Series>
-fastsum::Limits limitsFor(Form form, int64_t n) {
+constexpr const fastsum::Limits& limitsFor(Form form) {
     if (form == Form::Divided) return kDividedLimits;
     if constexpr (std::is_same_v<Series, Series1>) {
-        return form == Form::Quotient ? kQuotientLimits1 : chainLimits1(n);
+        return form == Form::Quotient ? kQuotientLimits1 : kChainLimits1;
     } else {
         return kChainLimits2;
     }
@@ -194,6 +181,9 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
     // its start. From these starting points they cannot leave the binade.
     constexpr uint64_t kLowestStart = (uint64_t{1} << 63) + (uint64_t{1} << 51);
     constexpr uint64_t kHighestStart = ~uint64_t{0} - (uint64_t{1} << 51);
+    // Contract: every term below n = 2^31, so d = 2n+1 < 2^32 (W > 2^32) and
+    // n^2 < 2^62, as the block steps' proofs take them.
+    NL_ASSERT(n0 >= 0 && blocks >= 0 && n0 + blocks * kBlockTerms <= (int64_t{1} << 31));
     const Form beyond = quotients ? Form::Quotient : Form::Chained;
     bool chainsDivide = n0 < chainsFrom;
     fastsum::Chains chains = Series::chains(n0, chainsDivide ? Form::Divided : beyond);
@@ -212,8 +202,7 @@ Extended blockSteps(fastsum::BlockFunction block, Extended s, int64_t n0, int64_
         }
         int64_t count = std::min<int64_t>(fastsum::kBatchBlocks, blocks - b);
         if (divided) count = std::min(count, (chainsFrom - n + kBlockTerms - 1) / kBlockTerms);
-        const fastsum::Limits limits = limitsFor<Series>(divided ? Form::Divided : beyond, n);
-        block(chains, static_cast<int>(count), steps, summaries, limits);
+        block(chains, static_cast<int>(count), steps, summaries, limitsFor<Series>(divided ? Form::Divided : beyond));
         for (int j = 0; j < count; ++j) {
             const int64_t nb = n + j * kBlockTerms;
             const fastsum::BlockSummary& summary = summaries[j];

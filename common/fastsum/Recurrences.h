@@ -31,9 +31,9 @@ enum class Recurrence {
     // The chains of Reciprocal, and w as there, but g = RN(Y + Y*e) - w
     // (exact): the fraction of the value rounded, not of Y + Y*e. One
     // operation less per term; the refined value's own rounding, up to half
-    // an ulp of W, then has to lie inside the caller's fraction limit, which
-    // suits terms whose W has few bits above the binary point (quadsum's
-    // series 1).
+    // an ulp of W, then has to be covered by the caller's proof, which suits
+    // terms whose W is large (quadsum's series 1, W > 2^32: every value that
+    // is not a half-integer proves its step).
     CoarseReciprocal,
     // x = d/C as for Reciprocal, but Y = RN(1/x) = RN(C/d), one division per
     // term: |e| is at most about 2^-53 for any d, where a Newton chain needs

@@ -70,12 +70,11 @@ std::vector<Case> cases() {
     // Series 1 (d = 2n+1 at 2^64) and 2 (d = n^2 at 2^64), where their
     // blocks start and where k ends; the harmonic terms at the scales of the
     // binades [8, 16) and [16, 32), rising and falling.
-    // Series 1's chains take the fraction of the refined value, and the limit
-    // 1/2 - 2^(11-j) for d >= 2^j covers its rounding (quadsum/FastSeries.cpp).
+    // Series 1's chains take the fraction of the refined value, certain
+    // wherever that is not a half-integer (quadsum/FastSeries.cpp).
     for (const int64_t n : {int64_t{1} << 22, int64_t{1} << 29, (int64_t{1} << 31) - 64 * 20}) {
-        const int j = std::bit_width(static_cast<uint64_t>(2 * n + 1)) - 1;
         list.push_back({"series 1", fastsum::CoarseReciprocalChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
-                        0.5 - std::ldexp(1.0, 11 - j), 0x1p-12});
+                        0.5, 0x1p-12});
     }
     for (const int64_t n : {int64_t{1} << 13, int64_t{1} << 18}) {
         list.push_back({"series 1, divided", fastsum::DividedChains(2 * n + 1, 2, 0x1p64), 2 * n + 1, 2, false, 64,
